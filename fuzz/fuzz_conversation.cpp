@@ -11,8 +11,9 @@
 // back to the original working directory afterwards.
 //
 // Properties:
-//  - the run ends (every loop of the conversation reads input), with status 0 or 2; status 0
-//    writes nothing on standard error, status 2 exactly the locus line and the message line;
+//  - the run ends (every loop of the conversation reads input), with status 0, 1 (a refused
+//    defaults file, and only then) or 2; statuses 0 and 1 write nothing on standard error,
+//    status 2 exactly the locus line and the message line;
 //  - every line end on standard output is CR LF;
 //  - without a defaults file the run stops at once with "File 'Quendrix.DEF' does not exist";
 //  - the defaults file is never changed, whatever names the script gives;
@@ -198,9 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return "\n  defaults " + (haveDefaults ? shown(defaults) : std::string("(none)")) + "\n  script " + shown(script) +
            "\n  status " + std::to_string(r.status) + ", stderr " + shown(r.err);
   };
-  FUZZ_CHECK(r.status == 0 || r.status == 2, "the run ended with an unknown status" + ctx());
-  if (r.status == 0) {
+  FUZZ_CHECK(r.status == 0 || r.status == 1 || r.status == 2, "the run ended with an unknown status" + ctx());
+  if (r.status != 2) {
     FUZZ_CHECK(r.err.empty(), "a normal end wrote on standard error" + ctx());
+    FUZZ_CHECK((r.status == 1) == (r.out.find("default data file (Quendrix.DEF).") != std::string::npos &&
+                                   r.out.find("Program: Quendrix") == std::string::npos),
+               "status 1 is not the refusal of the defaults file, or that refusal gave another status" + ctx());
   } else {
     const std::size_t nl = r.err.find('\n');
     FUZZ_CHECK(r.err.rfind("At line ", 0) == 0 && nl != std::string::npos &&

@@ -38,10 +38,12 @@ std::int32_t menuAnswer() {
 
 }  // namespace
 
-void quendrix() {
+int quendrix() {
   Defaults defaults;
   ReportSink sink;
-  if (!loadDefaults(defaults, sink)) return;
+  // A damaged defaults file: its message is out, nothing was designed, and a script must not
+  // take that for success.
+  if (!loadDefaults(defaults, sink)) return 1;
 
   FilterSpec fs;
   ElectricalDesign ed;
@@ -61,7 +63,7 @@ void quendrix() {
                 "Design a NEW Wideband Bandpass Filter.',/,10X, '*3. EXIT to operating system.')");
     std::int32_t ltype = menuAnswer();
     if (ltype == 2) continue;
-    if (ltype != 1) return;
+    if (ltype != 1) return 0;
 
     // Dimensional passes, as often as the user re-runs them.
     for (;;) {
@@ -75,7 +77,7 @@ void quendrix() {
       if (ltype != 3) break;
     }
     // 1 names the frequency analysis, which this conversation does not perform: like an exit.
-    if (ltype != 2) return;
+    if (ltype != 2) return 0;
   }
 }
 

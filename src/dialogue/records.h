@@ -120,7 +120,9 @@ void dimensionalDialogue(const Defaults& d, Construction& c);
 void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink, ElectricalDesign& ed,
                      const Defaults& d, Construction& c, DimensionalDesign& dd);
 
-// The main program: the whole conversation.
-void quendrix();
+// The main program: the whole conversation. Returns the exit status of a run that ends normally:
+// 0, or 1 when the defaults file was refused (its message then stands on the console and nothing
+// was designed). A run-time error stop does not return.
+int quendrix();
 
 }  // namespace quendrix

@@ -41,9 +41,18 @@ void storageDialogue(ReportSink& sink, ReportKind kind, const Defaults& d) {
               "Filename.txt for storage as a text document')");
   readName(sink, name);
 
-  // The defaults file is never replaced by a report, whatever way its name is written.
-  while (sink.defaultsFile.valid && fileIdentity(trimTrailingBlanks(name)) == sink.defaultsFile) {
-    writeLayout(UNIT_CONSOLE_OUT, "(11X,'Quendrix.DEF holds the default data; enter another FILENAME.')");
+  // Neither the defaults file nor the file the console output goes to (a transcript) is ever
+  // replaced by a report, whatever way its name is written.
+  const FileIdentity transcript = unitIdentity(UNIT_CONSOLE_OUT);
+  for (;;) {
+    const FileIdentity chosen = fileIdentity(trimTrailingBlanks(name));
+    if (sink.defaultsFile.valid && chosen == sink.defaultsFile) {
+      writeLayout(UNIT_CONSOLE_OUT, "(11X,'Quendrix.DEF holds the default data; enter another FILENAME.')");
+    } else if (transcript.valid && chosen == transcript) {
+      writeLayout(UNIT_CONSOLE_OUT, "(11X,'That file holds the console output; enter another FILENAME.')");
+    } else {
+      break;
+    }
     name = defaultName;
     readName(sink, name);
   }

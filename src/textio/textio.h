@@ -49,17 +49,23 @@ ReadResult readLayout(int unit, std::string_view layout, std::initializer_list<I
 
 enum class OpenMode {
   READ_EXISTING,  // the file must exist
-  REPLACE,        // create the file, or replace an existing one from its start
+  // Create the file, or replace an existing one whole. A regular file (or a new name) is written
+  // under a temporary name beside it and renamed over it by endFile, so the earlier file stays
+  // whole until then; a symbolic link is followed; a device or a FIFO is written as it is.
+  REPLACE,
 };
 // Connects a unit to a named file in the working directory. A unit already connected to another
-// file is closed first. A file that cannot be opened ends the run with the run-time error stop.
+// file is closed first (a file it had not yet ended is left as it was). A file that cannot be
+// opened ends the run with the run-time error stop.
 void openFile(int unit, std::string_view name, OpenMode mode,
               std::source_location where = std::source_location::current());
 // Closes a file unit (nothing happens when it is not connected).
 void closeUnit(int unit);
-// The end mark: the file on the unit is cut at the current position and pushed out to disk.
+// The end mark: what was written is pushed out to disk and the file takes its place (renamed over
+// the file it replaces; a regular file written in place is cut at the current position).
 void endFile(int unit, std::source_location where = std::source_location::current());
-// Whether a file unit is connected, and the identity (device, inode) of its file.
+// Whether a file unit is connected, and the identity (device, inode) of its file. The identity of
+// the console output (unit 6) is that of the regular file it goes to, and invalid otherwise.
 bool unitConnected(int unit);
 struct FileIdentity {
   std::uint64_t dev = 0;
@@ -80,8 +86,14 @@ DateTimeValues dateAndTime();
 // Nearest integer, halves away from zero; NaN or out of the 32-bit range gives -2147483648.
 std::int32_t nearestInteger(float x);
 
-// Pushes out all output and closes every file unit (the end of the run).
-void finishRun();
+// Pushes out all output and closes every file unit (the end of the run). Output that cannot be
+// written ends the run with the run-time error stop.
+void finishRun(std::source_location where = std::source_location::current());
+
+// On SIGINT, SIGTERM or SIGHUP, a report not yet ended is abandoned (its temporary removed, the
+// file it was to replace left as it was, and standard error told) before the signal takes its
+// usual course. A signal that was ignored stays ignored.
+void removeUnfinishedReportsOnSignals();
 
 // ---- Hooks for tests, fuzzers and benchmarks ----------------------------------------------
 // Console streams (by default stdin, stdout and stderr).

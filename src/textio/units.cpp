@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,23 +35,70 @@ bool consoleReady = false;
 StopHook stopHook = nullptr;
 ClockHook clockHook = nullptr;
 
-// Output that goes to a terminal, a pipe or a socket is passed on at once; anything else (a
-// file, a device) may be written in blocks: it is pushed out before every console read and at
-// the end of the run.
+// Output to a terminal is passed on write by write, so the user sees every line as it comes.
+// Anything else (a pipe, a socket, a file, a device) is written in blocks: it is pushed out
+// before every console read, so every prompt is out before the program waits for its answer, at
+// a stop and at the end of the run. A script reading the conversation through a pipe then gets
+// one write per answer instead of one per record.
 bool passOnAtOnce(std::FILE* fp) {
   const int fd = fileno(fp);
-  if (fd < 0) return false;  // a memory stream
+  return fd >= 0 && isatty(fd);
+}
+
+// Report files being written under a temporary name, by unit (1 and 2), in a form the signal
+// handler may read: the temporary to remove and the line that says the report was not stored.
+// A slot is live while `live` is set; it is set only after both texts are complete.
+struct PendingReport {
+  volatile std::sig_atomic_t live = 0;
+  char temporary[PATH_MAX + 1] = {};
+  char notice[PATH_MAX + 96] = {};
+  std::size_t noticeLength = 0;
+};
+PendingReport pending[3];
+
+void notStoredNotice(PendingReport& p, const std::string& name) {
+  const std::string text = "The report for '" + name + "' was not stored; that file is as it was.\n";
+  const std::size_t n = std::min(text.size(), sizeof p.notice);
+  std::memcpy(p.notice, text.data(), n);
+  p.noticeLength = n;
+}
+
+// Removes the temporaries of unfinished reports and says so on standard error. Only calls that
+// are safe in a signal handler.
+void abandonPendingReports() {
+  for (PendingReport& p : pending) {
+    if (!p.live) continue;
+    p.live = 0;
+    ::unlink(p.temporary);
+    const ssize_t ignored = ::write(STDERR_FILENO, p.notice, p.noticeLength);
+    (void)ignored;
+  }
+}
+
+extern "C" void onStopSignal(int sig) {
+  abandonPendingReports();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+FileIdentity identityOf(int fd) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) return true;
-  return isatty(fd) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+  if (fstat(fd, &st) != 0) return {};
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
 }
 
 void setUpConsole() {
   if (consoleReady) return;
   consoleReady = true;
-  units[0] = Unit{console.in, "stdin", true, false, false, {}};
-  units[1] = Unit{console.out, "stdout", true, passOnAtOnce(console.out), false, {}};
-  units[2] = Unit{console.err, "stderr", true, true, false, {}};
+  units[0] = Unit{console.in, "stdin", true, false, false, {}, {}, {}, false};
+  units[1] = Unit{console.out, "stdout", true, passOnAtOnce(console.out), false, {}, {}, {}, false};
+  // The identity of the regular file the console output goes to, if it does: no report may
+  // replace it.
+  if (const int fd = fileno(console.out); fd >= 0) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) units[1].id = identityOf(fd);
+  }
+  units[2] = Unit{console.err, "stderr", true, true, false, {}, {}, {}, false};
 }
 
 std::string sourceFile(std::source_location where) {
@@ -57,16 +107,16 @@ std::string sourceFile(std::source_location where) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-void closeFileUnit(Unit& u) {
+// Closes a file unit; a report still under its temporary name is abandoned (the temporary is
+// removed and the file it was to replace stays as it was).
+void closeFileUnit(int unit) {
+  Unit& u = fileUnits[unit];
+  pending[unit].live = 0;
   if (u.fp != nullptr) std::fclose(u.fp);
+  if (!u.temporary.empty()) ::unlink(u.temporary.c_str());
   u = Unit{};
 }
 
-FileIdentity identityOf(int fd) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return {};
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
-}
 
 }  // namespace
 
@@ -100,6 +150,16 @@ void runtimeStop(std::source_location where, int unit, std::string_view message)
                  static_cast<unsigned>(where.line()), file.c_str(), unit, u->name.c_str());
   }
   std::fprintf(console.err, "Quendrix run-time error: %.*s\n", static_cast<int>(message.size()), message.data());
+  // A report still under its temporary name is not stored: the temporary goes, and the file it
+  // was to replace stays as it was.
+  for (int n : {UNIT_FILE2, UNIT_DIMENSIONAL}) {
+    Unit& f = fileUnits[n];
+    if (f.temporary.empty()) continue;
+    pending[n].live = 0;
+    ::unlink(f.temporary.c_str());
+    f.temporary.clear();
+    std::fwrite(pending[n].notice, 1, pending[n].noticeLength, console.err);
+  }
   std::fflush(console.err);
   if (stopHook != nullptr) stopHook(2);
   std::exit(2);
@@ -111,14 +171,17 @@ void emit(int unit, const std::string& bytes, bool leaveOpen, std::source_locati
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), u->fp) != bytes.size())
     runtimeStop(where, unit, std::string("Cannot write: ") + std::strerror(errno));
   u->lineOpen = leaveOpen;
-  if ((leaveOpen || u->flushEachWrite) && std::fflush(u->fp) != 0)
+  // A prompt on a terminal goes out at once; elsewhere the next console read pushes it out.
+  if (u->flushEachWrite && std::fflush(u->fp) != 0)
     runtimeStop(where, unit, std::string("Cannot write: ") + std::strerror(errno));
 }
 
 bool readRecord(int unit, std::string& record, std::source_location where) {
   Unit* u = connectedUnit(unit);
   if (u == nullptr) runtimeStop(where, unit, "Unit is not connected for reading");
-  if (unit == UNIT_CONSOLE_IN) std::fflush(console.out);  // every prompt is out before the wait
+  // Every prompt is out before the wait.
+  if (unit == UNIT_CONSOLE_IN && std::fflush(console.out) != 0)
+    runtimeStop(where, UNIT_CONSOLE_OUT, std::string("Cannot write: ") + std::strerror(errno));
   record.clear();
   std::FILE* fp = u->fp;
   int c = std::getc(fp);
@@ -140,48 +203,151 @@ bool readRecord(int unit, std::string& record, std::source_location where) {
 using detail::connectedUnit;
 using detail::runtimeStop;
 
+namespace detail {
+namespace {
+
+[[noreturn]] void openFailure(std::source_location where, int unit, const std::string& path, int err,
+                              OpenMode mode) {
+  if (err == ENOENT && mode == OpenMode::READ_EXISTING) runtimeStop(where, unit, "File '" + path + "' does not exist");
+  if (err == EACCES || err == EPERM) runtimeStop(where, unit, "Permission denied trying to open file '" + path + "'");
+  if (err == EISDIR) runtimeStop(where, unit, "'" + path + "' is a directory");
+  runtimeStop(where, unit, "Cannot open file '" + path + "': " + std::strerror(err));
+}
+
+// The name a report replaces: symbolic links are followed (a relative link is read from the
+// folder that holds it), so a link keeps pointing at the report. A chain that does not end is
+// left to the open, which reports the loop.
+std::string followLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    if (target.front() != '/') {
+      const std::size_t slash = path.find_last_of('/');
+      if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    }
+    path = target;
+  }
+  return path;
+}
+
+// Creates the temporary beside `target`, with the permissions the new file will have: those of
+// the file it replaces, or those a new file gets (0666 less the umask). Returns the descriptor,
+// or -1 with errno set.
+int createTemporary(const std::string& target, const struct stat* replaced, std::string& temporary) {
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = target + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (replaced != nullptr) {
+        const int ignoredOwner = ::fchown(fd, replaced->st_uid, replaced->st_gid);  // only root can
+        (void)ignoredOwner;
+        ::fchmod(fd, replaced->st_mode & 07777);
+      }
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+}  // namespace detail
+
 void openFile(int unit, std::string_view name, OpenMode mode, std::source_location where) {
   if (unit != UNIT_DIMENSIONAL && unit != UNIT_FILE2) runtimeStop(where, unit, "Unit cannot be opened");
   detail::Unit& u = detail::fileUnits[unit];
   const std::string path(name);
   // A unit already connected to another file is closed first.
-  if (u.fp != nullptr) detail::closeFileUnit(u);
-  if (path.find('\0') != std::string::npos || path.empty())
-    runtimeStop(where, unit, "Cannot open file '" + path + "': Invalid argument");
+  if (u.fp != nullptr) detail::closeFileUnit(unit);
+  if (path.empty()) runtimeStop(where, unit, "Cannot open file '': Invalid argument");
+  if (const std::size_t nul = path.find('\0'); nul != std::string::npos)
+    runtimeStop(where, unit, "Cannot open file '" + path.substr(0, nul) + "': the name holds a NUL character");
 
-  const int flags = mode == OpenMode::READ_EXISTING ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT && mode == OpenMode::READ_EXISTING) runtimeStop(where, unit, "File '" + path + "' does not exist");
-    if (err == EACCES || err == EPERM)
-      runtimeStop(where, unit, "Permission denied trying to open file '" + path + "'");
-    if (err == EISDIR) runtimeStop(where, unit, "'" + path + "' is a directory");
-    runtimeStop(where, unit, "Cannot open file '" + path + "': " + std::strerror(err));
+  if (mode == OpenMode::READ_EXISTING) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) detail::openFailure(where, unit, path, errno, mode);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      runtimeStop(where, unit, "'" + path + "' is a directory");
+    }
+    std::FILE* fp = ::fdopen(fd, "r");
+    if (fp == nullptr) {
+      const int err = errno;
+      ::close(fd);
+      detail::openFailure(where, unit, path, err, mode);
+    }
+    u = detail::Unit{fp, path, false, false, false, detail::identityOf(fd), {}, {}, S_ISREG(st.st_mode)};
+    return;
   }
+
+  // A regular file, or a name not yet taken, is written under a temporary name beside it and
+  // renamed over it at the end mark, so the earlier file stays whole until the new report is.
+  // A device or a FIFO (a null device, say) is written as it is. A file the user may not write
+  // is refused as an open of it would be.
+  const std::string target = detail::followLinks(path);
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    runtimeStop(where, unit, "'" + path + "' is a directory");
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) runtimeStop(where, unit, "'" + path + "' is a directory");
+  int fd = -1;
+  std::string temporary;
+  if (!exists || S_ISREG(st.st_mode)) {
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+      detail::openFailure(where, unit, path, errno, mode);
+    fd = detail::createTemporary(target, exists ? &st : nullptr, temporary);
+  } else {
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   }
-  std::FILE* fp = ::fdopen(fd, mode == OpenMode::READ_EXISTING ? "r" : "w");
+  if (fd < 0) detail::openFailure(where, unit, path, errno, mode);
+  std::FILE* fp = ::fdopen(fd, "w");
   if (fp == nullptr) {
+    const int err = errno;
     ::close(fd);
-    runtimeStop(where, unit, "Cannot open file '" + path + "': " + std::strerror(errno));
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    detail::openFailure(where, unit, path, err, mode);
   }
-  u = detail::Unit{fp, path, false, false, false, detail::identityOf(fd)};
+  struct stat opened {};
+  const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  u = detail::Unit{fp, path, false, false, false, detail::identityOf(fd), temporary.empty() ? std::string() : target,
+                   temporary, regular};
+  if (!temporary.empty()) {
+    detail::PendingReport& p = detail::pending[unit];
+    if (temporary.size() < sizeof p.temporary) {
+      std::memcpy(p.temporary, temporary.c_str(), temporary.size() + 1);
+      detail::notStoredNotice(p, path);
+      p.live = 1;
+    }
+  }
 }
 
 void closeUnit(int unit) {
-  if (unit == UNIT_DIMENSIONAL || unit == UNIT_FILE2) detail::closeFileUnit(detail::fileUnits[unit]);
+  if (unit == UNIT_DIMENSIONAL || unit == UNIT_FILE2) detail::closeFileUnit(unit);
 }
 
 void endFile(int unit, std::source_location where) {
   detail::Unit* u = connectedUnit(unit);
   if (u == nullptr || u->console) return;
-  // The file is cut at the current position and what was written so far is handed to the
-  // system, so a report whose end line is written is complete on disk whatever follows.
+  // What was written so far is handed to the system. A report under a temporary name is then
+  // made durable and renamed over the file it replaces, so a report whose end line is written
+  // is complete on disk whatever follows; a regular file written in place is cut here. A device
+  // or a FIFO is neither cut nor renamed.
   if (std::fflush(u->fp) != 0) runtimeStop(where, unit, std::string("Cannot write: ") + std::strerror(errno));
+  if (!u->temporary.empty()) {
+    if (::fsync(fileno(u->fp)) != 0 && errno != EINVAL && errno != EROFS)
+      runtimeStop(where, unit, std::string("Cannot write: ") + std::strerror(errno));
+    if (::rename(u->temporary.c_str(), u->target.c_str()) != 0)
+      runtimeStop(where, unit, std::string("Cannot store file: ") + std::strerror(errno));
+    detail::pending[unit].live = 0;
+    u->temporary.clear();
+    return;
+  }
+  if (!u->regular) return;
   const long pos = std::ftell(u->fp);
   if (pos >= 0 && ::ftruncate(fileno(u->fp), pos) != 0)
     runtimeStop(where, unit, std::string("Cannot end file: ") + std::strerror(errno));
@@ -228,10 +394,11 @@ std::int32_t nearestInteger(float x) {
   return static_cast<std::int32_t>(r);
 }
 
-void finishRun() {
+void finishRun(std::source_location where) {
   detail::setUpConsole();
-  std::fflush(detail::console.out);
-  for (detail::Unit& u : detail::fileUnits) detail::closeFileUnit(u);
+  if (std::fflush(detail::console.out) != 0)
+    runtimeStop(where, UNIT_CONSOLE_OUT, std::string("Cannot write: ") + std::strerror(errno));
+  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2}) detail::closeFileUnit(unit);
 }
 
 void setConsole(std::FILE* in, std::FILE* out, std::FILE* err) {
@@ -239,11 +406,22 @@ void setConsole(std::FILE* in, std::FILE* out, std::FILE* err) {
   detail::consoleReady = false;
 }
 
+void removeUnfinishedReportsOnSignals() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // stays ignored
+    struct sigaction sa {};
+    sa.sa_handler = detail::onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
 void setStopHook(StopHook hook) { detail::stopHook = hook; }
 void setClockHook(ClockHook hook) { detail::clockHook = hook; }
 
 void resetUnits() {
-  for (detail::Unit& u : detail::fileUnits) detail::closeFileUnit(u);
+  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2}) detail::closeFileUnit(unit);
   detail::consoleReady = false;
 }
 

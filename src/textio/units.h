@@ -17,6 +17,12 @@ struct Unit {
   bool flushEachWrite = false;
   bool lineOpen = false;    // a prompt has left the current line open
   FileIdentity id;
+  // A report file is written under a temporary name beside the file it replaces and renamed over
+  // it at its end mark: `target` is the path renamed onto (links followed), `temporary` the
+  // temporary path while it exists. Both are empty for a file written in place (a device, a FIFO).
+  std::string target;
+  std::string temporary;
+  bool regular = false;     // a regular file, cut at the end mark
 };
 
 // The unit, or nullptr when the number names no connection.

@@ -170,7 +170,8 @@ TEST(DefaultsFile, EveryMissingLineIsNamed) {
   ASSERT_EQ(ls.size(), 18u);
   for (std::size_t line = 0; line < 18; ++line) {
     const Result r = runWithDefaults(join(ls, line));
-    EXPECT_EQ(r.status, 0) << line;
+    // A refused defaults file: nothing was designed, and the status says so.
+    EXPECT_EQ(r.status, 1) << line;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, endMessage(LABELS[line])) << "file ends before line " << line + 1;
   }
@@ -182,7 +183,7 @@ TEST(DefaultsFile, EveryBadNumberIsNamed) {
     auto bad = ls;
     bad[line] = "3000 MHz";  // letters inside the first 13 columns
     const Result r = runWithDefaults(join(bad, 18));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, errorMessage(LABELS[line])) << "line " << line + 1;
   }
 }
@@ -203,7 +204,8 @@ TEST(DefaultsFile, RejectedEntries) {
     auto bad = ls;
     bad[static_cast<std::size_t>(c.line - 1)] = c.text;
     const Result r = runWithDefaults(join(bad, 18));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, errorMessage(LABELS[c.line - 1])) << "line " << c.line << " '" << c.text << "'";
   }
 }

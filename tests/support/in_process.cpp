@@ -46,7 +46,7 @@ InProcessResult runInProcess(const std::string& input, ClockHook clock) {
   setClockHook(clock);
   InProcessResult r;
   try {
-    quendrix();
+    r.status = quendrix();
     finishRun();
   } catch (const Stopped& s) {
     r.status = s.status;

@@ -12,7 +12,7 @@ namespace quendrix::testing {
 struct InProcessResult {
   std::string out;   // standard output, byte for byte
   std::string err;   // standard error
-  int status = 0;    // 0 for a normal end, 2 after a run-time error stop
+  int status = 0;    // 0 for a normal end, 1 after a refused defaults file, 2 after a run-time error stop
 };
 
 // The clock of an in-process run unless another is given: 4 July 2013, 9:05:03.

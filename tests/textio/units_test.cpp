@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "textio/textio.h"
 
@@ -184,6 +185,109 @@ TEST_F(Console, FilesAreReplacedAndCutAtTheEndMark) {
   isADirectory.append(dir.string()).append("' is a directory\n");
   EXPECT_NE(err().find(isADirectory), std::string::npos);
   std::filesystem::remove_all(dir);
+}
+
+// A report file replaces its target only at its end mark, keeps the target's permissions, writes
+// through a link and leaves devices as they are; a target the user may not write, or an
+// unfinished report, leaves the earlier file whole.
+TEST_F(Console, ReportFilesReplaceTheirTargetOnlyWhenEnded) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("textio-replace-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto names = [&] {
+    std::vector<std::string> ns;
+    for (const auto& e : fs::directory_iterator(dir)) ns.push_back(e.path().filename().string());
+    std::sort(ns.begin(), ns.end());
+    return ns;
+  };
+  const fs::path report = dir / "r.txt";
+  std::ofstream(report) << "earlier";
+  fs::permissions(report, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // Until the end mark the earlier file is whole; an unfinished report goes with its unit.
+  openFile(UNIT_DIMENSIONAL, report.string(), OpenMode::REPLACE);
+  writeLayout(UNIT_DIMENSIONAL, "(1X,'new')");
+  EXPECT_EQ(read(report), "earlier");
+  closeUnit(UNIT_DIMENSIONAL);
+  EXPECT_EQ(read(report), "earlier");
+  EXPECT_EQ(names(), std::vector<std::string>{"r.txt"});
+
+  // Ended: replaced whole, with the permissions it had.
+  openFile(UNIT_DIMENSIONAL, report.string(), OpenMode::REPLACE);
+  writeLayout(UNIT_DIMENSIONAL, "(1X,'new')");
+  endFile(UNIT_DIMENSIONAL);
+  EXPECT_EQ(read(report), " new\r\n");
+  EXPECT_EQ(fs::status(report).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(names(), std::vector<std::string>{"r.txt"});
+
+  // A link keeps pointing at the report it names.
+  fs::create_symlink("r.txt", dir / "link.txt");
+  openFile(UNIT_FILE2, (dir / "link.txt").string(), OpenMode::REPLACE);
+  writeLayout(UNIT_FILE2, "(1X,'linked')");
+  endFile(UNIT_FILE2);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_EQ(read(report), " linked\r\n");
+
+  // A null device is written as it is, and not cut.
+  openFile(UNIT_FILE2, "/dev/null", OpenMode::REPLACE);
+  writeLayout(UNIT_FILE2, "(1X,'gone')");
+  endFile(UNIT_FILE2);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(err(), "");
+
+  // A read-only file is refused as an open of it would be (root may write anything).
+  if (::geteuid() != 0) {
+    fs::permissions(report, fs::perms::owner_read);
+    try {
+      openFile(UNIT_DIMENSIONAL, report.string(), OpenMode::REPLACE);
+      ADD_FAILURE();
+    } catch (const Stopped&) {
+    }
+    EXPECT_NE(err().find("Permission denied trying to open file '" + report.string() + "'\n"), std::string::npos);
+    EXPECT_EQ(read(report), " linked\r\n");
+  }
+  fs::remove_all(dir);
+}
+
+// A run-time stop during a report removes its temporary and says which report was not stored; a
+// name holding a NUL character is named up to it.
+TEST_F(Console, AStopDuringAReportLeavesTheEarlierFileAndSaysSo) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("textio-stop-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path report = dir / "e.txt";
+  std::ofstream(report) << "earlier";
+  openFile(UNIT_FILE2, report.string(), OpenMode::REPLACE);
+  writeLayout(UNIT_FILE2, "(1X,'half')");
+  try {
+    writeLayout(UNIT_FILE2, "(I2)", {std::string_view("not an integer")});
+    ADD_FAILURE();
+  } catch (const Stopped&) {
+  }
+  const std::string e = err();
+  EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 3) << e;
+  EXPECT_NE(e.find("\nThe report for '" + report.string() + "' was not stored; that file is as it was.\n"),
+            std::string::npos)
+      << e;
+  std::ifstream in(report, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  try {
+    openFile(UNIT_DIMENSIONAL, std::string("ab\0cd", 5), OpenMode::REPLACE);
+    ADD_FAILURE();
+  } catch (const Stopped&) {
+  }
+  EXPECT_NE(err().find("Quendrix run-time error: Cannot open file 'ab': the name holds a NUL character\n"),
+            std::string::npos);
+  fs::remove_all(dir);
 }
 
 TEST(NearestInteger, HalvesAwayFromZeroAndOutOfRange) {
