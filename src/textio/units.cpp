@@ -1,104 +1,85 @@
-// The unit table: console connections, named files, the run-time error stop and the clock.
-#include "textio/units.h"
-
+// The connections of a run: console, report and defaults files, the run-time error stop and the
+// clock.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
+#include "textio/channels.h"
+
 namespace quendrix {
 
-namespace detail {
 namespace {
 
-struct Console {
-  std::FILE* in = stdin;
-  std::FILE* out = stdout;
-  std::FILE* err = stderr;
-};
-Console console;
-
-Unit units[3];      // units 5, 6 and 0
-Unit fileUnits[3];  // units 0..2 used as file units: only 1 and 2 are files
-bool consoleReady = false;
-
-StopHook stopHook = nullptr;
-ClockHook clockHook = nullptr;
-
-// Output to a terminal is passed on write by write, so the user sees every line as it comes.
-// Anything else (a pipe, a socket, a file, a device) is written in blocks: it is pushed out
-// before every console read, so every prompt is out before the program waits for its answer, at
-// a stop and at the end of the run. A script reading the conversation through a pipe then gets
-// one write per answer instead of one per record.
-bool passOnAtOnce(std::FILE* fp) {
-  const int fd = fileno(fp);
-  return fd >= 0 && isatty(fd);
-}
-
-// Report files being written under a temporary name, by unit (1 and 2), in a form the signal
-// handler may read: the temporary to remove and the line that says the report was not stored.
-// A slot is live while `live` is set; it is set only after both texts are complete.
-struct PendingReport {
-  volatile std::sig_atomic_t live = 0;
+// ---- Reports a stop signal must not leave half-written --------------------------------------
+// The temporaries of the reports in progress in the whole process, in a form a signal handler
+// may read: the path to remove and the line that says the report was not stored. A slot is
+// FREE, being FILLED by its owner, or LIVE (complete, seen by the handler).
+constexpr int FREE = 0, FILLED = 1, LIVE = 2;
+struct SignalSlot {
+  std::atomic<int> state{FREE};
   char temporary[PATH_MAX + 1] = {};
   char notice[PATH_MAX + 96] = {};
   std::size_t noticeLength = 0;
 };
-PendingReport pending[3];
+SignalSlot signalSlots[8];
 
-void notStoredNotice(PendingReport& p, const std::string& name) {
-  const std::string text = "The report for '" + name + "' was not stored; that file is as it was.\n";
-  const std::size_t n = std::min(text.size(), sizeof p.notice);
-  std::memcpy(p.notice, text.data(), n);
-  p.noticeLength = n;
+std::string notStoredNotice(std::string_view name) {
+  return "The report for '" + std::string(name) + "' was not stored; that file is as it was.\n";
 }
 
-// Removes the temporaries of unfinished reports and says so on standard error. Only calls that
-// are safe in a signal handler.
-void abandonPendingReports() {
-  for (PendingReport& p : pending) {
-    if (!p.live) continue;
-    p.live = 0;
-    ::unlink(p.temporary);
-    const ssize_t ignored = ::write(STDERR_FILENO, p.notice, p.noticeLength);
+// Claims a slot for a temporary; -1 when there is none free (the report then simply has no
+// protection from a stop signal).
+int claimSignalSlot(const std::string& temporary, std::string_view name) {
+  const std::string notice = notStoredNotice(name);
+  if (temporary.size() >= sizeof signalSlots[0].temporary) return -1;
+  for (int i = 0; i < static_cast<int>(std::size(signalSlots)); ++i) {
+    SignalSlot& s = signalSlots[i];
+    int expected = FREE;
+    if (!s.state.compare_exchange_strong(expected, FILLED)) continue;
+    std::memcpy(s.temporary, temporary.c_str(), temporary.size() + 1);
+    s.noticeLength = std::min(notice.size(), sizeof s.notice);
+    std::memcpy(s.notice, notice.data(), s.noticeLength);
+    s.state.store(LIVE);
+    return i;
+  }
+  return -1;
+}
+
+void releaseSignalSlot(int slot) {
+  if (slot >= 0) signalSlots[slot].state.store(FREE);
+}
+
+// Only calls that are safe in a signal handler.
+extern "C" void onStopSignal(int sig) {
+  for (SignalSlot& s : signalSlots) {
+    int expected = LIVE;
+    if (!s.state.compare_exchange_strong(expected, FREE)) continue;
+    ::unlink(s.temporary);
+    const ssize_t ignored = ::write(STDERR_FILENO, s.notice, s.noticeLength);
     (void)ignored;
   }
-}
-
-extern "C" void onStopSignal(int sig) {
-  abandonPendingReports();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
+
+// ---- Files -------------------------------------------------------------------------------------
 
 FileIdentity identityOf(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return {};
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
-}
-
-void setUpConsole() {
-  if (consoleReady) return;
-  consoleReady = true;
-  units[0] = Unit{console.in, "stdin", true, false, false, {}, {}, {}, false};
-  units[1] = Unit{console.out, "stdout", true, passOnAtOnce(console.out), false, {}, {}, {}, false};
-  // The identity of the regular file the console output goes to, if it does: no report may
-  // replace it.
-  if (const int fd = fileno(console.out); fd >= 0) {
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) units[1].id = identityOf(fd);
-  }
-  units[2] = Unit{console.err, "stderr", true, true, false, {}, {}, {}, false};
 }
 
 std::string sourceFile(std::source_location where) {
@@ -107,112 +88,7 @@ std::string sourceFile(std::source_location where) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// Closes a file unit; a report still under its temporary name is abandoned (the temporary is
-// removed and the file it was to replace stays as it was).
-void closeFileUnit(int unit) {
-  Unit& u = fileUnits[unit];
-  pending[unit].live = 0;
-  if (u.fp != nullptr) std::fclose(u.fp);
-  if (!u.temporary.empty()) ::unlink(u.temporary.c_str());
-  u = Unit{};
-}
-
-
-}  // namespace
-
-Unit* connectedUnit(int unit) {
-  setUpConsole();
-  switch (unit) {
-    case UNIT_CONSOLE_IN: return &units[0];
-    case UNIT_CONSOLE_OUT: return &units[1];
-    case UNIT_STDERR: return &units[2];
-    case UNIT_DIMENSIONAL:
-    case UNIT_FILE2: return fileUnits[unit].fp != nullptr ? &fileUnits[unit] : nullptr;
-    default: return nullptr;
-  }
-}
-
-void runtimeStop(std::source_location where, int unit, std::string_view message) {
-  setUpConsole();
-  // Output already written stays written.
-  std::fflush(console.out);
-  for (Unit& u : fileUnits)
-    if (u.fp != nullptr) std::fflush(u.fp);
-  const std::string file = sourceFile(where);
-  const Unit* u = unit >= 0 ? connectedUnit(unit) : nullptr;
-  if (unit < 0) {
-    std::fprintf(console.err, "At line %u of file %s\n", static_cast<unsigned>(where.line()), file.c_str());
-  } else if (u == nullptr || u->name.empty()) {
-    std::fprintf(console.err, "At line %u of file %s (unit = %d)\n", static_cast<unsigned>(where.line()),
-                 file.c_str(), unit);
-  } else {
-    std::fprintf(console.err, "At line %u of file %s (unit = %d, file = '%s')\n",
-                 static_cast<unsigned>(where.line()), file.c_str(), unit, u->name.c_str());
-  }
-  std::fprintf(console.err, "Quendrix run-time error: %.*s\n", static_cast<int>(message.size()), message.data());
-  // A report still under its temporary name is not stored: the temporary goes, and the file it
-  // was to replace stays as it was.
-  for (int n : {UNIT_FILE2, UNIT_DIMENSIONAL}) {
-    Unit& f = fileUnits[n];
-    if (f.temporary.empty()) continue;
-    pending[n].live = 0;
-    ::unlink(f.temporary.c_str());
-    f.temporary.clear();
-    std::fwrite(pending[n].notice, 1, pending[n].noticeLength, console.err);
-  }
-  std::fflush(console.err);
-  if (stopHook != nullptr) stopHook(2);
-  std::exit(2);
-}
-
-void emit(int unit, const std::string& bytes, bool leaveOpen, std::source_location where) {
-  Unit* u = connectedUnit(unit);
-  if (u == nullptr) runtimeStop(where, unit, "Unit is not connected for writing");
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), u->fp) != bytes.size())
-    runtimeStop(where, unit, std::string("Cannot write: ") + std::strerror(errno));
-  u->lineOpen = leaveOpen;
-  // A prompt on a terminal goes out at once; elsewhere the next console read pushes it out.
-  if (u->flushEachWrite && std::fflush(u->fp) != 0)
-    runtimeStop(where, unit, std::string("Cannot write: ") + std::strerror(errno));
-}
-
-bool readRecord(int unit, std::string& record, std::source_location where) {
-  Unit* u = connectedUnit(unit);
-  if (u == nullptr) runtimeStop(where, unit, "Unit is not connected for reading");
-  // Every prompt is out before the wait.
-  if (unit == UNIT_CONSOLE_IN && std::fflush(console.out) != 0)
-    runtimeStop(where, UNIT_CONSOLE_OUT, std::string("Cannot write: ") + std::strerror(errno));
-  record.clear();
-  std::FILE* fp = u->fp;
-  int c = std::getc(fp);
-  if (c == EOF) return false;
-  while (c != EOF && c != '\n' && c != '\r') {
-    record += static_cast<char>(c);
-    c = std::getc(fp);
-  }
-  if (c == '\r') {
-    const int next = std::getc(fp);
-    if (next != '\n' && next != EOF) std::ungetc(next, fp);
-  }
-  std::clearerr(fp);  // a last line without a line end: the next read meets the end again
-  return true;
-}
-
-}  // namespace detail
-
-using detail::connectedUnit;
-using detail::runtimeStop;
-
-namespace detail {
-namespace {
-
-[[noreturn]] void openFailure(std::source_location where, int unit, const std::string& path, int err,
-                              OpenMode mode) {
-  if (err == ENOENT && mode == OpenMode::READ_EXISTING) runtimeStop(where, unit, "File '" + path + "' does not exist");
-  if (err == EACCES || err == EPERM) runtimeStop(where, unit, "Permission denied trying to open file '" + path + "'");
-  if (err == EISDIR) runtimeStop(where, unit, "'" + path + "' is a directory");
-  runtimeStop(where, unit, "Cannot open file '" + path + "': " + std::strerror(err));
-}
+std::string cannotWrite() { return std::string("Cannot write: ") + std::strerror(errno); }
 
 // The name a report replaces: symbolic links are followed (a relative link is read from the
 // folder that holds it), so a link keeps pointing at the report. A chain that does not end is
@@ -223,7 +99,7 @@ std::string followLinks(std::string path) {
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
     target.resize(static_cast<std::size_t>(n));
     if (target.front() != '/') {
       const std::size_t slash = path.find_last_of('/');
@@ -238,7 +114,7 @@ std::string followLinks(std::string path) {
 // the file it replaces, or those a new file gets (0666 less the umask). Returns the descriptor,
 // or -1 with errno set.
 int createTemporary(const std::string& target, const struct stat* replaced, std::string& temporary) {
-  static unsigned serial = 0;
+  static std::atomic<unsigned> serial{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = target + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -257,33 +133,160 @@ int createTemporary(const std::string& target, const struct stat* replaced, std:
 }
 
 }  // namespace
-}  // namespace detail
 
-void openFile(int unit, std::string_view name, OpenMode mode, std::source_location where) {
-  if (unit != UNIT_DIMENSIONAL && unit != UNIT_FILE2) runtimeStop(where, unit, "Unit cannot be opened");
-  detail::Unit& u = detail::fileUnits[unit];
+// ---- The channels of a run ----------------------------------------------------------------------
+
+TextChannels::TextChannels(ConsoleStreams console, StopPolicy policy, Clock clock)
+    : console_(console), policy_(policy), clock_(clock != nullptr ? clock : localClock) {
+  // Output to a terminal is passed on write by write, so the user sees every line as it comes.
+  // Anything else (a pipe, a socket, a file, a device, memory) is written in blocks: it is pushed
+  // out before every console read, so every prompt is out before the program waits for its
+  // answer, at a stop and at the end of the run.
+  const int outFd = fileno(console_.out);
+  std_[0].fp = console_.in;
+  std_[0].name = "stdin";
+  std_[1].fp = console_.out;
+  std_[1].name = "stdout";
+  std_[1].flushEachWrite = outFd >= 0 && isatty(outFd);
+  std_[2].fp = console_.err;
+  std_[2].name = "stderr";
+  std_[2].flushEachWrite = true;
+  for (Unit& u : std_) u.console = true;
+  // The identity of the regular file the console output goes to, if it does: no report may
+  // replace it.
+  struct stat st {};
+  if (outFd >= 0 && fstat(outFd, &st) == 0 && S_ISREG(st.st_mode)) std_[1].id = identityOf(outFd);
+}
+
+TextChannels::~TextChannels() {
+  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2}) closeFile(unit);
+}
+
+TextChannels::Unit* TextChannels::unitFor(int unit) {
+  switch (unit) {
+    case UNIT_CONSOLE_IN: return &std_[0];
+    case UNIT_CONSOLE_OUT: return &std_[1];
+    case UNIT_STDERR: return &std_[2];
+    case UNIT_DIMENSIONAL:
+    case UNIT_FILE2: return files_[unit].fp != nullptr ? &files_[unit] : nullptr;
+    default: return nullptr;
+  }
+}
+
+const TextChannels::Unit* TextChannels::unitFor(int unit) const {
+  return const_cast<TextChannels*>(this)->unitFor(unit);
+}
+
+// Closes a file unit; a report still under its temporary name is abandoned (the temporary is
+// removed and the file it was to replace stays as it was).
+void TextChannels::closeFile(int unit) {
+  Unit& u = files_[unit];
+  releaseSignalSlot(u.signalSlot);
+  if (u.fp != nullptr) std::fclose(u.fp);
+  if (!u.temporary.empty()) ::unlink(u.temporary.c_str());
+  u = Unit{};
+}
+
+// The reports still under their temporary names are not stored: each temporary goes, the file
+// it was to replace stays as it was, and the console's error stream says so.
+void TextChannels::abandonReports() {
+  for (int n : {UNIT_FILE2, UNIT_DIMENSIONAL}) {
+    Unit& f = files_[n];
+    if (f.temporary.empty()) continue;
+    releaseSignalSlot(f.signalSlot);
+    f.signalSlot = -1;
+    ::unlink(f.temporary.c_str());
+    f.temporary.clear();
+    const std::string notice = notStoredNotice(f.name);
+    std::fwrite(notice.data(), 1, notice.size(), console_.err);
+  }
+}
+
+void TextChannels::stop(std::source_location where, int unit, std::string_view message) {
+  // Output already written stays written.
+  std::fflush(console_.out);
+  for (Unit& u : files_)
+    if (u.fp != nullptr) std::fflush(u.fp);
+  const std::string file = sourceFile(where);
+  const Unit* u = unit >= 0 ? unitFor(unit) : nullptr;
+  if (unit < 0) {
+    std::fprintf(console_.err, "At line %u of file %s\n", static_cast<unsigned>(where.line()), file.c_str());
+  } else if (u == nullptr || u->name.empty()) {
+    std::fprintf(console_.err, "At line %u of file %s (unit = %d)\n", static_cast<unsigned>(where.line()),
+                 file.c_str(), unit);
+  } else {
+    std::fprintf(console_.err, "At line %u of file %s (unit = %d, file = '%s')\n",
+                 static_cast<unsigned>(where.line()), file.c_str(), unit, u->name.c_str());
+  }
+  std::fprintf(console_.err, "Quendrix run-time error: %.*s\n", static_cast<int>(message.size()), message.data());
+  abandonReports();
+  std::fflush(console_.err);
+  if (policy_ == StopPolicy::THROW) throw RunStopped{2};
+  std::exit(2);
+}
+
+void TextChannels::emit(int unit, const std::string& bytes, bool leaveOpen, std::source_location where) {
+  Unit* u = unitFor(unit);
+  if (u == nullptr) stop(where, unit, "Unit is not connected for writing");
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), u->fp) != bytes.size())
+    stop(where, unit, cannotWrite());
+  u->lineOpen = leaveOpen;
+  // A prompt on a terminal goes out at once; elsewhere the next console read pushes it out.
+  if (u->flushEachWrite && std::fflush(u->fp) != 0) stop(where, unit, cannotWrite());
+}
+
+bool TextChannels::readRecord(int unit, std::string& record, std::source_location where) {
+  Unit* u = unitFor(unit);
+  if (u == nullptr) stop(where, unit, "Unit is not connected for reading");
+  // Every prompt is out before the wait.
+  if (unit == UNIT_CONSOLE_IN && std::fflush(console_.out) != 0) stop(where, UNIT_CONSOLE_OUT, cannotWrite());
+  record.clear();
+  std::FILE* fp = u->fp;
+  int c = std::getc(fp);
+  if (c == EOF) return false;
+  while (c != EOF && c != '\n' && c != '\r') {
+    record += static_cast<char>(c);
+    c = std::getc(fp);
+  }
+  if (c == '\r') {
+    const int next = std::getc(fp);
+    if (next != '\n' && next != EOF) std::ungetc(next, fp);
+  }
+  std::clearerr(fp);  // a last line without a line end: the next read meets the end again
+  return true;
+}
+
+void TextChannels::open(int unit, std::string_view name, OpenMode mode, std::source_location where) {
+  if (unit != UNIT_DIMENSIONAL && unit != UNIT_FILE2) stop(where, unit, "Unit cannot be opened");
   const std::string path(name);
   // A unit already connected to another file is closed first.
-  if (u.fp != nullptr) detail::closeFileUnit(unit);
-  if (path.empty()) runtimeStop(where, unit, "Cannot open file '': Invalid argument");
+  closeFile(unit);
+  if (path.empty()) stop(where, unit, "Cannot open file '': Invalid argument");
   if (const std::size_t nul = path.find('\0'); nul != std::string::npos)
-    runtimeStop(where, unit, "Cannot open file '" + path.substr(0, nul) + "': the name holds a NUL character");
+    stop(where, unit, "Cannot open file '" + path.substr(0, nul) + "': the name holds a NUL character");
+
+  auto failure = [&](int err) {
+    if (err == ENOENT && mode == OpenMode::READ_EXISTING) stop(where, unit, "File '" + path + "' does not exist");
+    if (err == EACCES || err == EPERM) stop(where, unit, "Permission denied trying to open file '" + path + "'");
+    if (err == EISDIR) stop(where, unit, "'" + path + "' is a directory");
+    stop(where, unit, "Cannot open file '" + path + "': " + std::strerror(err));
+  };
 
   if (mode == OpenMode::READ_EXISTING) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) detail::openFailure(where, unit, path, errno, mode);
+    if (fd < 0) failure(errno);
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
       ::close(fd);
-      runtimeStop(where, unit, "'" + path + "' is a directory");
+      stop(where, unit, "'" + path + "' is a directory");
     }
     std::FILE* fp = ::fdopen(fd, "r");
     if (fp == nullptr) {
       const int err = errno;
       ::close(fd);
-      detail::openFailure(where, unit, path, err, mode);
+      failure(err);
     }
-    u = detail::Unit{fp, path, false, false, false, detail::identityOf(fd), {}, {}, S_ISREG(st.st_mode)};
+    files_[unit] = Unit{fp, path, false, false, false, identityOf(fd), {}, {}, S_ISREG(st.st_mode)};
     return;
   }
 
@@ -291,74 +294,73 @@ void openFile(int unit, std::string_view name, OpenMode mode, std::source_locati
   // renamed over it at the end mark, so the earlier file stays whole until the new report is.
   // A device or a FIFO (a null device, say) is written as it is. A file the user may not write
   // is refused as an open of it would be.
-  const std::string target = detail::followLinks(path);
+  const std::string target = followLinks(path);
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) runtimeStop(where, unit, "'" + path + "' is a directory");
+  if (exists && S_ISDIR(st.st_mode)) stop(where, unit, "'" + path + "' is a directory");
   int fd = -1;
   std::string temporary;
   if (!exists || S_ISREG(st.st_mode)) {
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-      detail::openFailure(where, unit, path, errno, mode);
-    fd = detail::createTemporary(target, exists ? &st : nullptr, temporary);
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) failure(errno);
+    fd = createTemporary(target, exists ? &st : nullptr, temporary);
   } else {
     fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   }
-  if (fd < 0) detail::openFailure(where, unit, path, errno, mode);
+  if (fd < 0) failure(errno);
   std::FILE* fp = ::fdopen(fd, "w");
   if (fp == nullptr) {
     const int err = errno;
     ::close(fd);
     if (!temporary.empty()) ::unlink(temporary.c_str());
-    detail::openFailure(where, unit, path, err, mode);
+    failure(err);
   }
   struct stat opened {};
   const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-  u = detail::Unit{fp, path, false, false, false, detail::identityOf(fd), temporary.empty() ? std::string() : target,
-                   temporary, regular};
-  if (!temporary.empty()) {
-    detail::PendingReport& p = detail::pending[unit];
-    if (temporary.size() < sizeof p.temporary) {
-      std::memcpy(p.temporary, temporary.c_str(), temporary.size() + 1);
-      detail::notStoredNotice(p, path);
-      p.live = 1;
-    }
-  }
+  files_[unit] = Unit{fp, path, false, false, false, identityOf(fd), temporary.empty() ? std::string() : target,
+                      temporary, regular};
+  if (!temporary.empty()) files_[unit].signalSlot = claimSignalSlot(temporary, path);
 }
 
-void closeUnit(int unit) {
-  if (unit == UNIT_DIMENSIONAL || unit == UNIT_FILE2) detail::closeFileUnit(unit);
+void TextChannels::close(int unit) {
+  if (unit == UNIT_DIMENSIONAL || unit == UNIT_FILE2) closeFile(unit);
 }
 
-void endFile(int unit, std::source_location where) {
-  detail::Unit* u = connectedUnit(unit);
+void TextChannels::endFile(int unit, std::source_location where) {
+  Unit* u = unitFor(unit);
   if (u == nullptr || u->console) return;
   // What was written so far is handed to the system. A report under a temporary name is then
   // made durable and renamed over the file it replaces, so a report whose end line is written
   // is complete on disk whatever follows; a regular file written in place is cut here. A device
   // or a FIFO is neither cut nor renamed.
-  if (std::fflush(u->fp) != 0) runtimeStop(where, unit, std::string("Cannot write: ") + std::strerror(errno));
+  if (std::fflush(u->fp) != 0) stop(where, unit, cannotWrite());
   if (!u->temporary.empty()) {
-    if (::fsync(fileno(u->fp)) != 0 && errno != EINVAL && errno != EROFS)
-      runtimeStop(where, unit, std::string("Cannot write: ") + std::strerror(errno));
+    if (::fsync(fileno(u->fp)) != 0 && errno != EINVAL && errno != EROFS) stop(where, unit, cannotWrite());
     if (::rename(u->temporary.c_str(), u->target.c_str()) != 0)
-      runtimeStop(where, unit, std::string("Cannot store file: ") + std::strerror(errno));
-    detail::pending[unit].live = 0;
+      stop(where, unit, std::string("Cannot store file: ") + std::strerror(errno));
+    releaseSignalSlot(u->signalSlot);
+    u->signalSlot = -1;
     u->temporary.clear();
     return;
   }
   if (!u->regular) return;
   const long pos = std::ftell(u->fp);
   if (pos >= 0 && ::ftruncate(fileno(u->fp), pos) != 0)
-    runtimeStop(where, unit, std::string("Cannot end file: ") + std::strerror(errno));
+    stop(where, unit, std::string("Cannot end file: ") + std::strerror(errno));
 }
 
-bool unitConnected(int unit) { return connectedUnit(unit) != nullptr; }
+bool TextChannels::connected(int unit) const { return unitFor(unit) != nullptr; }
 
-FileIdentity unitIdentity(int unit) {
-  const detail::Unit* u = connectedUnit(unit);
+FileIdentity TextChannels::identity(int unit) const {
+  const Unit* u = unitFor(unit);
   return u == nullptr ? FileIdentity{} : u->id;
 }
+
+void TextChannels::finish(std::source_location where) {
+  if (std::fflush(console_.out) != 0) stop(where, UNIT_CONSOLE_OUT, cannotWrite());
+  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2}) closeFile(unit);
+}
+
+// ---- Free helpers ------------------------------------------------------------------------------
 
 FileIdentity fileIdentity(std::string_view name) {
   const std::string path(name);
@@ -368,8 +370,7 @@ FileIdentity fileIdentity(std::string_view name) {
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), true};
 }
 
-DateTimeValues dateAndTime() {
-  if (detail::clockHook != nullptr) return detail::clockHook();
+DateTimeValues localClock() {
   DateTimeValues dt{};
   timespec ts{};
   tm local{};
@@ -394,35 +395,15 @@ std::int32_t nearestInteger(float x) {
   return static_cast<std::int32_t>(r);
 }
 
-void finishRun(std::source_location where) {
-  detail::setUpConsole();
-  if (std::fflush(detail::console.out) != 0)
-    runtimeStop(where, UNIT_CONSOLE_OUT, std::string("Cannot write: ") + std::strerror(errno));
-  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2}) detail::closeFileUnit(unit);
-}
-
-void setConsole(std::FILE* in, std::FILE* out, std::FILE* err) {
-  detail::console = detail::Console{in, out, err};
-  detail::consoleReady = false;
-}
-
 void removeUnfinishedReportsOnSignals() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // stays ignored
     struct sigaction sa {};
-    sa.sa_handler = detail::onStopSignal;
+    sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
   }
-}
-
-void setStopHook(StopHook hook) { detail::stopHook = hook; }
-void setClockHook(ClockHook hook) { detail::clockHook = hook; }
-
-void resetUnits() {
-  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2}) detail::closeFileUnit(unit);
-  detail::consoleReady = false;
 }
 
 }  // namespace quendrix

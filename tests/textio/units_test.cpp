@@ -303,3 +303,62 @@ TEST(NearestInteger, HalvesAwayFromZeroAndOutOfRange) {
 
 }  // namespace
 }  // namespace quendrix
+
+namespace quendrix {
+namespace {
+
+// Two runs' channels in one process: each has its own console, open line, file units and stop.
+TEST(TextChannels, TwoRunsInOneProcessNeverMeet) {
+  struct Memory {
+    char* buf = nullptr;
+    std::size_t len = 0;
+    std::FILE* fp = open_memstream(&buf, &len);
+    std::string text() {
+      std::fflush(fp);
+      return std::string(buf, len);
+    }
+    ~Memory() {
+      std::fclose(fp);
+      std::free(buf);
+    }
+  };
+  std::string inputA = "7\n", inputB = "";
+  std::FILE* inA = fmemopen(inputA.data(), inputA.size(), "r");
+  std::FILE* inB = std::fopen("/dev/null", "r");
+  Memory outA, errA, outB, errB;
+  auto fixed = [] { return DateTimeValues{{2013, 7, 4, 0, 9, 5, 3, 0}}; };
+  {
+    TextChannels a({inA, outA.fp, errA.fp}, StopPolicy::THROW, fixed);
+    TextChannels b({inB, outB.fp, errB.fp}, StopPolicy::THROW);
+    promptLayout(a, UNIT_CONSOLE_OUT, "(1X,'A = ')");
+    writeLayout(b, UNIT_CONSOLE_OUT, "(1X,'b')");
+    std::int32_t v = 0;
+    readLayout(a, UNIT_CONSOLE_IN, "(I2)", {&v});
+    EXPECT_EQ(v, 7);
+    writeLayout(a, UNIT_CONSOLE_OUT, "(/,1X,'done')");
+    EXPECT_EQ(a.dateAndTime().values[0], 2013);
+
+    const auto path = std::filesystem::temp_directory_path() / ("channels-" + std::to_string(::getpid()) + ".txt");
+    a.open(UNIT_DIMENSIONAL, path.string(), OpenMode::REPLACE);
+    EXPECT_TRUE(a.connected(UNIT_DIMENSIONAL));
+    EXPECT_FALSE(b.connected(UNIT_DIMENSIONAL));
+
+    // b's stop (the end of its input) says nothing of a's report, which a still finishes.
+    EXPECT_THROW(readLayout(b, UNIT_CONSOLE_IN, "(I2)", {&v}), RunStopped);
+    writeLayout(a, UNIT_DIMENSIONAL, "(1X,'kept')");
+    a.endFile(UNIT_DIMENSIONAL);
+    std::ifstream back(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), " kept\r\n");
+    std::filesystem::remove(path);
+  }
+  EXPECT_EQ(outA.text(), " A = \r\n done\r\n");
+  EXPECT_EQ(errA.text(), "");
+  EXPECT_EQ(outB.text(), " b\r\n");
+  const std::string e = errB.text();
+  EXPECT_EQ(e.substr(e.find('\n') + 1), "Quendrix run-time error: End of file\n");
+  std::fclose(inA);
+  std::fclose(inB);
+}
+
+}  // namespace
+}  // namespace quendrix
