@@ -252,16 +252,24 @@ def main():
                 check(f"{label} {name} {'ripple' if what == 'ripple' else f'at {what} MHz'}", value, quoted, decimals)
 
     figures("Tchebyscheff N=5", 5, False, 900.0, {
-        "Matthaei": [("ripple", 0.1335, 4), (2550.0, 0.1335, 4), (3600.0, 12.5458, 4)],
-        "Cristal": [("ripple", 0.1015, 4), (2550.0, 0.1000, 4), (3600.0, 11.9525, 4)]})
+        "Matthaei": [("ripple", 0.1335, 4), (2550.0, 0.1335, 4), (3600.0, 12.546, 3)],
+        "Cristal": [("ripple", 0.10145, 5), (2550.0, 0.1000, 4), (3600.0, 11.9525, 4)]})
     figures("Butterworth N=5", 5, True, 900.0, {
         "Matthaei": [(2550.0, 3.1050, 4), (3600.0, 12.64, 2)],
         "Cristal": [(2550.0, 3.0103, 4), (3600.0, 12.27, 2)]})
     figures("Tchebyscheff N=10", 10, False, 900.0, {
         "Matthaei": [(3600.0, 46.51, 2)], "Cristal": [(3600.0, 45.87, 2)]})
     figures("Butterworth N=19", 19, True, 900.0, {
-        "Matthaei": [(2550.0, 2.877, 3), (3600.0, 47.54, 2)],
+        "Matthaei": [(2550.0, 2.8766, 4), (3600.0, 47.54, 2)],
         "Cristal": [(2550.0, 3.0103, 4), (3600.0, 46.11, 2)]})
+
+    for bw, m, c in ((300.0, (0.1036, 4), (0.10015, 5)), (900.0, (0.1335, 4), (0.10145, 5)),
+                     (1800.0, (0.2361, 4), (0.10926, 5))):
+        figures(f"Tchebyscheff N=5 bw {bw:.0f} MHz", 5, False, bw,
+                {"Matthaei": [("ripple",) + m], "Cristal": [("ripple",) + c]})
+    # Even N between z0 and the zload = g(n+1) z0 of the electrical report.
+    figures("Tchebyscheff N=4", 4, False, 900.0, {
+        "Matthaei": [("ripple", 0.3955, 4)], "Cristal": [("ripple", 0.3269, 4)]})
 
     print(f"{failures} failed" if failures else "all agree")
     return 1 if failures else 0

@@ -335,35 +335,117 @@ inline constexpr StriplineFailureRow kStriplineFailureRows[] = {
 // ---------------------------------------------------------------------------------------------
 
 // Attenuation in dB between the circuit's own terminations (z0 and zload = g(n+1) z0) unless a
-// row says otherwise.
+// row says otherwise. The distributed filter is not the lumped prototype: Cristal's equations
+// carry the prototype onto the stub network almost exactly, Matthaei's fit the stub's frequency
+// dependence about the band edge and grow less accurate as the band widens. So a design is held
+// to what it asks for within a bound that says why it is that wide, and its measured figures are
+// checked to the decimals quoted.
 namespace figures {
 
-// What a design asks for: the prototype ripple (0.1 dB) and the Butterworth band edge,
-// 10 log10 2 (kByHand).
+// What a design asks for: the prototype ripple, and the Butterworth band edge 10 log10 2
+// (kByHand).
 inline constexpr double kRippleDb = 0.1;
 inline constexpr double kButterworthEdgeDb = 3.0102999566398120;
 
-// Measured values: the program's own figures, as the analysis of the float designs gives them,
-// double-checked by tests/reference/evaluate.py, which designs the same filters in double
-// precision and cascades their ideal lines (kScript). A figure is a maximum over a grid, so it
-// is quoted to 4 decimals where both agree there.
+// Bounds. Cristal: 0.005 dB about the prototype inside the band (measured +0.0015 at 30 %), and
+// 0.001 dB at the edges (measured 1e-5); a wrong element or termination moves these by tenths of
+// a dB. Up to 60 % bandwidth Cristal's ripple stays within 0.01 dB (measured +0.009).
+inline constexpr double kCristalWithin = 0.005;
+inline constexpr double kCristalEdgeWithin = 0.001;
+inline constexpr double kCristalWideBandWithin = 0.01;
+// Matthaei at 30 %: the ripple comes out a third high (0.1335 dB): at least the prototype's, at
+// most half as much again. Its Butterworth edge is off by +0.095 dB at N = 5 and by -0.133 dB
+// at N = 19: 0.15 and 0.2 dB bounds. Its ripple error at 60 % (0.136 dB) stays below 0.2 dB.
+inline constexpr double kMatthaeiRippleAtMost = 0.15;
+inline constexpr double kMatthaeiEdgeWithin = 0.15;
+inline constexpr double kMatthaeiLongEdgeWithin = 0.2;
+inline constexpr double kMatthaeiWideBandErrorBelow = 0.2;
+// Between equal terminations an even design shows the prototype ripple: Matthaei from the
+// prototype's (less 1e-4 dB for the grid) to 0.16 dB (measured up to 0.1495 at N = 6, 30 %).
+inline constexpr double kMatthaeiEvenRippleAtMost = 0.16;
+inline constexpr double kMatthaeiEvenRippleBelowBy = 1e-4;
+// Outside the band the stub filter falls faster than the lumped estimate a2: its response is a
+// function of cos(theta) with zeros at 0 and 2 f0. The prototype's characteristic function taken
+// at |cos(theta)|/cos(theta1) gives 12.00 dB at 3600 MHz (Butterworth 12.44 dB) against the lumped
+// 10.14 dB (11.22 dB), so an N = 5 design exceeds a2 by up to about 2.5 dB: 3 dB is the bound.
+// The derived N = 10 and 19 designs exceed their a2 by up to 6.2 dB: 7 dB.
+inline constexpr double kSkirtAboveA2AtMost = 3.0;
+inline constexpr double kDerivedSkirtAboveA2AtMost = 7.0;
+
+// Measured figures, in dB: this program's own, confirmed by tests/reference/evaluate.py, which
+// designs the same filters in double precision and cascades their ideal lines (kScript). A ripple
+// is the largest attenuation on a 4000-interval grid of the band, as the tests take it. A figure
+// whose fourth decimal lies near a rounding boundary is quoted to one decimal more or less, so
+// that the program's float designs and the script's double ones round alike.
 struct MethodFigures {
   Quoted matthaei, cristal;
 };
+inline constexpr const char* kMeasuredSource = kScript;
 
 // Tchebyscheff 0.1 dB, N = 5, 900 MHz (the worked example).
-inline constexpr MethodFigures kWorkedRipple = {{0.1335, 4}, {0.1015, 4}};
+inline constexpr MethodFigures kWorkedRipple = {{0.1335, 4}, {0.10145, 5}};
 inline constexpr MethodFigures kWorkedEdge = {{0.1335, 4}, {0.1000, 4}};
-inline constexpr MethodFigures kWorkedAt3600 = {{12.5458, 4}, {11.9525, 4}};
+inline constexpr MethodFigures kWorkedAt3600 = {{12.546, 3}, {11.9525, 4}};
 // Butterworth, N = 5, same band.
 inline constexpr MethodFigures kButterworthEdge = {{3.1050, 4}, {3.0103, 4}};
 inline constexpr MethodFigures kButterworthAt3600 = {{12.64, 2}, {12.27, 2}};
 // N derived from 40 dB at 3600 MHz: Tchebyscheff N = 10, Butterworth N = 19.
 inline constexpr MethodFigures kDerivedTchebyscheffAt3600 = {{46.51, 2}, {45.87, 2}};
 inline constexpr MethodFigures kDerivedButterworthAt3600 = {{47.54, 2}, {46.11, 2}};
-inline constexpr MethodFigures kDerivedButterworthEdge = {{2.877, 3}, {3.0103, 4}};
-inline constexpr const char* kMeasuredSource = kScript;
+inline constexpr MethodFigures kDerivedButterworthEdge = {{2.8766, 4}, {3.0103, 4}};
+// Tchebyscheff 0.1 dB, N = 5, at 300, 900 and 1800 MHz (10, 30 and 60 %).
+inline constexpr double kBandwidthsMhz[] = {300.0, 900.0, 1800.0};
+inline constexpr MethodFigures kRippleByBandwidth[] = {
+    {{0.1036, 4}, {0.10015, 5}}, {{0.1335, 4}, {0.10145, 5}}, {{0.2361, 4}, {0.10926, 5}}};
+// Even N = 4, 30 %, between z0 and the zload = g(5) z0 that the electrical report asks for.
+inline constexpr MethodFigures kEvenZloadRipple = {{0.3955, 4}, {0.3269, 4}};
 
 }  // namespace figures
+
+// Properties every stub filter of lossless commensurate lines must have (Pozar: a lossless
+// reciprocal network has a unitary, symmetric S-matrix), checked on the designs below. The
+// expected values are exact; each bound says what rounding it leaves room for.
+namespace physics {
+
+// Odd and even orders, both responses, narrow to very wide bands, and the extremes of N, as
+// quendrix-response takes them (--response, --ripple, --n, --bw at f0 = 3000 MHz).
+struct Design {
+  const char* response;
+  const char* ripple;
+  int n;
+  const char* bwMhz;
+};
+inline constexpr double kF0Mhz = 3000.0;
+inline constexpr Design kDesigns[] = {
+    {"tchebyscheff", "0.1", 5, "900"},  {"tchebyscheff", "0.1", 4, "900"},   {"tchebyscheff", "0.5", 6, "300"},
+    {"tchebyscheff", "0.01", 3, "1800"}, {"tchebyscheff", "0.1", 2, "900"},  {"tchebyscheff", "0.2", 15, "600"},
+    {"butterworth", "0.1", 5, "900"},   {"butterworth", "0.1", 4, "300"},    {"butterworth", "0.1", 9, "1500"},
+    {"butterworth", "0.1", 40, "900"},
+};
+
+// |S11|^2 + |S21|^2 = 1 and orthogonal columns: sums of order 1, which double rounding leaves
+// about 1e-13 off; 1e-9 still catches a lossy or non-reciprocal element, or a wrong reference
+// impedance, by many decades. The same bound holds S21 of a matched design to 0 dB.
+inline constexpr double kUnitaryWithin = 1e-9;
+// Mirror about f0 and repetition every 2 f0, compared in dB (relative) and in |S11| (absolute):
+// the same double rounding, the same bound. The phase turn of (n-1)·180 degrees is compared in
+// radians after a long cascade: 1e-7.
+inline constexpr double kMirrorWithin = 1e-9;
+inline constexpr double kPhaseTurnWithin = 1e-7;
+// Odd designs are matched at f0: impedances held in float leave |S11| near 1e-7; below 1e-5.
+inline constexpr double kMatchedS11Below = 1e-5;
+// Simple zeros at 0 and 2 f0: 20 log10 2 dB per doubling of the distance (by hand), to 1e-4 dB
+// at the small offsets taken, where the first-order law holds that well; there the attenuation
+// is far above 40 dB, and at 2 f0 itself above 200 dB.
+inline constexpr double kPerDoublingDb = 6.0205999132796239;
+inline constexpr double kPerDoublingWithin = 1e-4;
+inline constexpr double kNearZeroBelowDb = -40.0;
+inline constexpr double kAtZeroBelowDb = -200.0;
+// Group delay mirrored about f0, relative to the delay itself: both sides take the same centred
+// difference of a double phase over f0/10000, which divides its rounding by that small step;
+// 1e-6 leaves room for it and still catches an asymmetric element.
+inline constexpr double kDelayMirrorWithin = 1e-6;
+
+}  // namespace physics
 
 }  // namespace quendrix::reference
