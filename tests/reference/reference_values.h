@@ -71,8 +71,8 @@ inline constexpr PrototypeRow kPrototypeRows[] = {
     {3, Response::tchebyscheff, 0.1f, {1.0316, 1.1474, 1.0316, 1.0000}, 4, kPrototypeTables},
     {4, Response::tchebyscheff, 0.1f, {1.1088, 1.3062, 1.7704, 0.8181, 1.3554}, 4, kPrototypeTables},
     {5, Response::tchebyscheff, 0.1f, {1.1468, 1.3712, 1.9750, 1.3712, 1.1468, 1.0000}, 4, kPrototypeTables},
-    // n = 1 is not in the tables: g(1) = 2 sin(pi/2) = 2 and g(2) = 1.
-    {1, Response::butterworth, 0.0f, {2.0000, 1.0000}, 4, kByHand},
+    // n = 1 is not in the tables; the design documents give g(1) = 2 sin(pi/2) = 2, g(2) = 1.
+    {1, Response::butterworth, 0.0f, {2.0000, 1.0000}, 4, kWorkedExample},
     {2, Response::butterworth, 0.0f, {1.4142, 1.4142, 1.0000}, 4, kPrototypeTables},
     {3, Response::butterworth, 0.0f, {1.0000, 2.0000, 1.0000, 1.0000}, 4, kPrototypeTables},
     {4, Response::butterworth, 0.0f, {0.7654, 1.8478, 1.8478, 0.7654, 1.0000}, 4, kPrototypeTables},
@@ -220,13 +220,14 @@ inline constexpr MicrostripWidthRow kMicrostripWidthRows[] = {
 };
 
 // Where Wheeler's estimate becomes unrealizable (below 0.000025 inch). Source: kWorkedExample:
-// on er 9.8, h1 0.025 the limit lies near 227 ohms, and 250 ohms gives an estimate of about
-// 0.00001 inch.
+// on er 9.8, h1 0.025 the limit lies near 227 ohms, and 250 ohms gives an estimate of "about
+// 0.00001 inch". Held to 0.000001 inch, that estimate is tighter than the words: the last digit
+// is this program's own output, a regression guard.
 struct MicrostripLimit {
   float er, fGhz, h1, h2, t;
   float realizableOhms, unrealizableOhms;  // just below and just above the limit
   float refusedOhms;                       // well above it
-  float refusedEstimate, refusedEstimateWithin;  // "about 0.00001": to its one figure
+  float refusedEstimate, refusedEstimateWithin;
   const char* source;
 };
 inline constexpr float kMicrostripSmallestEstimate = 0.000025f;
