@@ -1,24 +1,31 @@
 // Electrical synthesis per design: prototype values (pev), Matthaei's stub filter (matia2)
 // and Cristal's (crstl3), each alone and the three in a row as the electrical step calls
-// them. The design is the worked one: Tchebyscheff 0.1 dB, f0 = 3000 MHz, bw = 900 MHz
-// (theta1 = 1.3351769 rad), ya = 0.02 S, d = h = 1, for n = 5 and for n = 40 (the most
-// sections a design may have).
+// them. The design is the worked one of the reference table (tests/reference/
+// reference_values.h): Tchebyscheff 0.1 dB, f0 = 3000 MHz, bw = 900 MHz (theta1 = 1.3351769
+// rad), ya = 0.02 S, d = h = 1, for n = 5 and for n = 40 (the most sections a design may have).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "reference_values.h"
 #include "synthesis/synthesis.h"
 
 namespace quendrix {
 namespace {
 
 constexpr int kTchebyscheff = 1;
-constexpr float kRipple = 0.1f;
-constexpr float kTheta1 = 1.3351769f;
-constexpr float kYa = 0.02f;
-constexpr float kD = 1.0f;
+constexpr float kRipple = reference::kWorkedDesign.rippleDb;
+constexpr float kTheta1 = reference::kWorkedDesign.theta1;
+constexpr float kYa = reference::kWorkedDesign.ya;
+constexpr float kD = reference::kWorkedDesign.level;
+
+// Row 1 of the worked design at n = 5 (Tchebyscheff) by each method.
+constexpr const reference::StubFilterRow& kMatthaeiWorked = reference::kMatthaeiRows[0];
+constexpr const reference::StubFilterRow& kCristalWorked = reference::kCristalRows[0];
+static_assert(kMatthaeiWorked.n == 5 && kMatthaeiWorked.response == reference::Response::tchebyscheff);
+static_assert(kCristalWorked.n == 5 && kCristalWorked.response == reference::Response::tchebyscheff);
 
 [[noreturn]] void fail(const char* what, int n, int k, double value) {
   std::fprintf(stderr, "bench_synthesis: n = %d: %s (element %d = %g)\n", n, what, k, value);
@@ -26,7 +33,8 @@ constexpr float kD = 1.0f;
 }
 
 // One design, run once before timing: every admittance finite and positive, and for n = 5
-// the impedances of row 1 of the worked example (13.68, 12.67, 38.66 and 60.21 ohms).
+// the impedances of row 1 of the worked example (13.68, 12.67, 38.66 and 60.21 ohms), to half
+// a unit of their second decimal.
 void checkDesign(int n) {
   ProtoArray g;
   PoleArray ysm, ylm, ysc, ylc;
@@ -46,10 +54,10 @@ void checkDesign(int n) {
   }
   if (n == 5) {
     const auto near = [](float y, double ohms) { return std::fabs(1.0 / y - ohms) < 0.005; };
-    if (!near(ysm(1), 13.68)) fail("Matthaei stub 1 is not 13.68 ohms", n, 1, 1.0 / ysm(1));
-    if (!near(ysc(1), 12.67)) fail("Cristal stub 1 is not 12.67 ohms", n, 1, 1.0 / ysc(1));
-    if (!near(ylm(1), 38.66)) fail("Matthaei line 1 is not 38.66 ohms", n, 1, 1.0 / ylm(1));
-    if (!near(ylc(1), 60.21)) fail("Cristal line 1 is not 60.21 ohms", n, 1, 1.0 / ylc(1));
+    if (!near(ysm(1), kMatthaeiWorked.stubOhms[0])) fail("Matthaei stub 1 is not the worked value", n, 1, 1.0 / ysm(1));
+    if (!near(ysc(1), kCristalWorked.stubOhms[0])) fail("Cristal stub 1 is not the worked value", n, 1, 1.0 / ysc(1));
+    if (!near(ylm(1), kMatthaeiWorked.lineOhms[0])) fail("Matthaei line 1 is not the worked value", n, 1, 1.0 / ylm(1));
+    if (!near(ylc(1), kCristalWorked.lineOhms[0])) fail("Cristal line 1 is not the worked value", n, 1, 1.0 / ylc(1));
   }
 }
 

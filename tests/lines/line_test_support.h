@@ -4,8 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <concepts>
+#include <ostream>
 #include <string>
 #include <string_view>
+
+#include "reference_values.h"
+
+// Failure messages name a row of the reference table instead of dumping its bytes.
+namespace quendrix::reference {
+template <typename Row>
+  requires requires(const Row& row) { { row.name } -> std::convertible_to<const char*>; }
+void PrintTo(const Row& row, std::ostream* os) {
+  *os << row.name;
+}
+}  // namespace quendrix::reference
 
 namespace quendrix::testing {
 
@@ -19,10 +32,7 @@ inline std::string caseName(std::string_view name) {
 }
 
 // A value as printed with `decimals` decimals: the actual value must round to it.
-struct Printed {
-  double value;
-  int decimals;
-};
+using Printed = reference::Quoted;
 
 inline ::testing::AssertionResult roundsTo(const char* actualText, const char* expectedText,
                                            double actual, Printed expected) {

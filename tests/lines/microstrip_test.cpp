@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <ostream>
 
 #include "line_test_support.h"
@@ -13,16 +12,8 @@ namespace {
 
 using testing::Printed;
 
-constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
-
-struct StaticCase {
-  const char* name;
-  float er, h1, h2, t, w;
-  Printed weff, ef, zo, zoa;  // kUnknown where no reference value exists
-};
-
-// Failure messages name the case instead of dumping its bytes.
-void PrintTo(const StaticCase& c, std::ostream* os) { *os << c.name; }
+using reference::MicrostripDispersionRow;
+using reference::MicrostripStaticRow;
 
 void expectIfKnown(const char* field, float actual, Printed expected) {
   if (std::isnan(expected.value)) return;
@@ -30,26 +21,11 @@ void expectIfKnown(const char* field, float actual, Printed expected) {
   EXPECT_ROUNDS_TO(actual, expected);
 }
 
-// Worked reference values of the static model, printed to five significant figures.
-const StaticCase kStaticCases[] = {
-    {"er2.2_u3", 2.2f, 0.031f, 10.0f, 0.0f, 0.093f,
-     {0.093, 6}, {1.8782, 4}, {50.917, 3}, {69.781, 3}},
-    {"er9.8_u1", 9.8f, 0.025f, 10.0f, 0.0f, 0.025f,
-     {0.025, 6}, {6.5790, 4}, {49.289, 3}, {kUnknown, 0}},
-    {"thick_strip", 2.2f, 0.031f, 10.0f, 0.0014f, 0.094f,
-     {0.09667, 5}, {1.8725, 4}, {49.749, 3}, {kUnknown, 0}},
-    {"cover_close_above", 2.2f, 0.2f, 0.5f, 0.0f, 0.6f,
-     {0.6, 6}, {1.7965, 4}, {46.656, 3}, {kUnknown, 0}},
-    // A cover more than 100 heights away does nothing: the same u = 3 line as the first row,
-    // scaled up, gives that row's values again.
-    {"cover_beyond_100_heights", 2.2f, 0.2f, 25.0f, 0.0f, 0.6f,
-     {0.6, 6}, {1.8782, 4}, {50.917, 3}, {69.781, 3}},
-};
-
-class MsimpTable : public ::testing::TestWithParam<StaticCase> {};
+class MsimpTable : public ::testing::TestWithParam<MicrostripStaticRow> {};
 
 TEST_P(MsimpTable, ReproducesReferenceValues) {
-  const StaticCase& c = GetParam();
+  const MicrostripStaticRow& c = GetParam();
+  SCOPED_TRACE(c.source);
   const MicrostripStatic s = msimp(c.er, c.h1, c.h2, c.t, c.w);
   EXPECT_FLOAT_EQ(s.u, c.w / c.h1);
   expectIfKnown("weff", s.weff, c.weff);
@@ -61,7 +37,7 @@ TEST_P(MsimpTable, ReproducesReferenceValues) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MsimpTable, ::testing::ValuesIn(kStaticCases),
+INSTANTIATE_TEST_SUITE_P(Lines, MsimpTable, ::testing::ValuesIn(reference::kMicrostripStaticRows),
                          [](const auto& info) { return testing::caseName(info.param.name); });
 
 TEST(Msimp, AirDielectricGivesUnitPermittivityAndAirImpedance) {
@@ -109,28 +85,13 @@ TEST(Msimp, ThicknessWideningIsContinuousAtTheNarrowStripLimit) {
   EXPECT_NEAR(narrow, wide, 1e-4f * wide);
 }
 
-struct DispersionCase {
-  const char* name;
-  float er, h1, w, f;
-  Printed eff, zof;
-};
-
-// Failure messages name the case instead of dumping its bytes.
-void PrintTo(const DispersionCase& c, std::ostream* os) { *os << c.name; }
-
-// Kirschning-Jansen permittivity and Jansen-Kirschning impedance at 10 GHz for the first two
-// static rows above.
-const DispersionCase kDispersionCases[] = {
-    {"er2.2_u3_10GHz", 2.2f, 0.031f, 0.093f, 10.0f, {1.9081, 4}, {51.207, 3}},
-    {"er9.8_u1_10GHz", 9.8f, 0.025f, 0.025f, 10.0f, {6.9282, 4}, {49.729, 3}},
-};
-
-class MszoTable : public ::testing::TestWithParam<DispersionCase> {};
+class MszoTable : public ::testing::TestWithParam<MicrostripDispersionRow> {};
 
 TEST_P(MszoTable, ReproducesReferenceValues) {
-  const DispersionCase& c = GetParam();
+  const MicrostripDispersionRow& c = GetParam();
+  SCOPED_TRACE(c.source);
   const MicrostripStatic s = msimp(c.er, c.h1, 10.0f, 0.0f, c.w);
-  const MicrostripDispersed d = mszo(s.ef, c.er, c.f, c.h1, c.w, s.zo);
+  const MicrostripDispersed d = mszo(s.ef, c.er, c.fGhz, c.h1, c.w, s.zo);
   EXPECT_ROUNDS_TO(d.eff, c.eff);
   EXPECT_ROUNDS_TO(d.zof, c.zof);
   // Dispersion raises the permittivity towards er.
@@ -138,7 +99,7 @@ TEST_P(MszoTable, ReproducesReferenceValues) {
   EXPECT_LT(d.eff, c.er);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MszoTable, ::testing::ValuesIn(kDispersionCases),
+INSTANTIATE_TEST_SUITE_P(Lines, MszoTable, ::testing::ValuesIn(reference::kMicrostripDispersionRows),
                          [](const auto& info) { return testing::caseName(info.param.name); });
 
 // At zero frequency, or in air, the static values pass through unchanged, whatever the other

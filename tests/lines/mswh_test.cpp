@@ -31,46 +31,28 @@ void expectSameAnalysis(const MicrostripAnalysis& want, const MicrostripAnalysis
   EXPECT_EQ(want.dispersed.zof, got.dispersed.zof);
 }
 
-struct WidthCase {
-  const char* name;
-  float er, f, h1, h2, t, zod;
-  Printed w, eff;
-};
+using reference::MicrostripWidthRow;
+using reference::kMicrostripLimit;
+using reference::kMicrostripSmallestEstimate;
+using reference::kMicrostripTolerance;
 
-// Failure messages name the case instead of dumping its bytes.
-void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
-
-// Reference widths to three significant figures and effective permittivities at f to three
-// decimals. The search may stop anywhere within 0.01 % of zod, so a width is only fixed to
-// about its fourth figure.
-const WidthCase kWidthCases[] = {
-    {"er2.2_t1.4mil_50ohm", 2.2f, 10.0f, 0.031f, 10.0f, 0.0014f, 50.0f, {0.0941, 4}, {1.903, 3}},
-    {"er2.2_t1.4mil_100ohm", 2.2f, 10.0f, 0.031f, 10.0f, 0.0014f, 100.0f, {0.0257, 4}, {1.762, 3}},
-    {"er2.2_t1.4mil_20ohm", 2.2f, 10.0f, 0.031f, 10.0f, 0.0014f, 20.0f, {0.321, 3}, {2.061, 3}},
-    {"er9.8_t0.2mil_50ohm", 9.8f, 10.0f, 0.025f, 10.0f, 0.0002f, 50.0f, {0.0243, 4}, {6.894, 3}},
-    {"er10.2_5GHz_30ohm", 10.2f, 5.0f, 0.05f, 10.0f, 0.0007f, 30.0f, {0.117, 3}, {7.964, 3}},
-    // The estimate 0.0944 is too narrow here: the first step doubles it, then the search
-    // works back.
-    {"er2.2_static_50ohm", 2.2f, 0.0f, 0.031f, 10.0f, 0.0f, 50.0f, {0.0956, 4}, {1.881, 3}},
-    {"air_50ohm", 1.0f, 10.0f, 0.031f, 10.0f, 0.0f, 50.0f, {0.152, 3}, {1.000, 3}},
-};
-
-class MswhTable : public ::testing::TestWithParam<WidthCase> {};
+class MswhTable : public ::testing::TestWithParam<MicrostripWidthRow> {};
 
 TEST_P(MswhTable, FindsWidthWithinTolerance) {
-  const WidthCase& c = GetParam();
-  const MicrostripWidth r = mswh(c.er, c.f, c.h1, c.h2, c.t, c.zod);
+  const MicrostripWidthRow& c = GetParam();
+  SCOPED_TRACE(c.source);
+  const MicrostripWidth r = mswh(c.er, c.fGhz, c.h1, c.h2, c.t, c.zod);
   ASSERT_TRUE(r.realizable);
   ASSERT_TRUE(r.last.has_value());
   EXPECT_ROUNDS_TO(r.w, c.w);
   EXPECT_ROUNDS_TO(r.last->dispersed.eff, c.eff);
-  EXPECT_LT(std::abs((r.last->dispersed.zof - c.zod) / c.zod), 0.0001f);
+  EXPECT_LT(std::abs((r.last->dispersed.zof - c.zod) / c.zod), kMicrostripTolerance);
 
   // The analysis returned is exactly that of the width returned.
-  expectSameAnalysis(analyse(c.er, c.f, c.h1, c.h2, c.t, r.w), *r.last);
+  expectSameAnalysis(analyse(c.er, c.fGhz, c.h1, c.h2, c.t, r.w), *r.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MswhTable, ::testing::ValuesIn(kWidthCases),
+INSTANTIATE_TEST_SUITE_P(Lines, MswhTable, ::testing::ValuesIn(reference::kMicrostripWidthRows),
                          [](const auto& info) { return testing::caseName(info.param.name); });
 
 TEST(Mswh, StaticOrAirSearchMatchesStaticImpedance) {
@@ -100,22 +82,26 @@ TEST(Mswh, RepeatedCallGivesSameWidthAndAnalysis) {
 
 // An estimate below 0.000025 inch: unrealizable, the estimate returned, and no analysis.
 TEST(Mswh, TooNarrowEstimateIsRefusedWithoutAnalysis) {
-  const MicrostripWidth r = mswh(9.8f, 10.0f, 0.025f, 10.0f, 0.0f, 250.0f);
+  const auto& l = kMicrostripLimit;
+  SCOPED_TRACE(l.source);
+  const MicrostripWidth r = mswh(l.er, l.fGhz, l.h1, l.h2, l.t, l.refusedOhms);
   EXPECT_FALSE(r.realizable);
   EXPECT_GT(r.w, 0.0f);
-  EXPECT_NEAR(r.w, 0.00001f, 0.000001f);
+  EXPECT_NEAR(r.w, l.refusedEstimate, l.refusedEstimateWithin);
   EXPECT_FALSE(r.last.has_value());
 }
 
 // On er 9.8, h1 0.025 the estimate reaches 0.000025 inch near 227 ohms.
 TEST(Mswh, RealizableLimitLiesNear227Ohms) {
-  const MicrostripWidth below = mswh(9.8f, 10.0f, 0.025f, 10.0f, 0.0f, 226.0f);
+  const auto& l = kMicrostripLimit;
+  SCOPED_TRACE(l.source);
+  const MicrostripWidth below = mswh(l.er, l.fGhz, l.h1, l.h2, l.t, l.realizableOhms);
   EXPECT_TRUE(below.realizable);
-  EXPECT_GE(below.w, 0.000025f);
+  EXPECT_GE(below.w, kMicrostripSmallestEstimate);
   EXPECT_TRUE(below.last.has_value());
-  const MicrostripWidth above = mswh(9.8f, 10.0f, 0.025f, 10.0f, 0.0f, 228.0f);
+  const MicrostripWidth above = mswh(l.er, l.fGhz, l.h1, l.h2, l.t, l.unrealizableOhms);
   EXPECT_FALSE(above.realizable);
-  EXPECT_LT(above.w, 0.000025f);
+  EXPECT_LT(above.w, kMicrostripSmallestEstimate);
   EXPECT_FALSE(above.last.has_value());
 }
 
@@ -125,7 +111,7 @@ TEST(Mswh, NonFiniteAnalysisEndsAsUnrealizable) {
   const MicrostripWidth r = mswh(2.2f, 10.0f, 0.031f, 10.0f, 0.031f, 280.0f);
   EXPECT_FALSE(r.realizable);
   EXPECT_TRUE(std::isfinite(r.w));
-  EXPECT_GE(r.w, 0.000025f) << "the estimate itself was realizable";
+  EXPECT_GE(r.w, kMicrostripSmallestEstimate) << "the estimate itself was realizable";
   ASSERT_TRUE(r.last.has_value()) << "widths were analysed";
   EXPECT_FALSE(std::isfinite(r.last->dispersed.zof));
   EXPECT_FALSE(std::isfinite(analyse(2.2f, 10.0f, 0.031f, 10.0f, 0.031f, r.w).dispersed.zof))
@@ -139,9 +125,9 @@ TEST(Mswh, SearchThatDoesNotSettleEndsAsUnrealizable) {
   const MicrostripWidth r = mswh(13.0f, 10.0f, 4.0f, 10.0f, 0.0f, 300.0f);
   EXPECT_FALSE(r.realizable);
   ASSERT_TRUE(std::isfinite(r.w));
-  EXPECT_GT(r.w, 0.1f);
+  EXPECT_GT(r.w, 0.1f) << "the search grew the estimate; 0.1 inch is a regression guard of where it stops";
   ASSERT_TRUE(r.last.has_value());
-  EXPECT_GT(std::abs((r.last->dispersed.zof - 300.0f) / 300.0f), 0.0001f);
+  EXPECT_GT(std::abs((r.last->dispersed.zof - 300.0f) / 300.0f), kMicrostripTolerance);
   expectSameAnalysis(analyse(13.0f, 10.0f, 4.0f, 10.0f, 0.0f, r.w), *r.last);
 }
 

@@ -14,6 +14,11 @@
 namespace quendrix {
 namespace {
 
+using reference::kMicrostripSmallestEstimate;
+using reference::kMicrostripTolerance;
+using reference::kStriplineSmallestWidth;
+using reference::kStriplineTolerance;
+
 float analyseMicrostrip(float er, float f, float h1, float h2, float t, float w) {
   const MicrostripStatic s = msimp(er, h1, h2, t, w);
   return mszo(s.ef, er, f, h1, w, s.zo).zof;
@@ -99,7 +104,7 @@ TEST(Sweep, EveryMicrostripSearchEndsAndMeetsItsTolerance) {
               ++failures;
               if (!r.last) {
                 ++refused;
-                ASSERT_TRUE(!(w >= 0.000025f) || !std::isfinite(w)) << "an estimate refused";
+                ASSERT_TRUE(!(w >= kMicrostripSmallestEstimate) || !std::isfinite(w)) << "an estimate refused";
               } else {
                 ASSERT_TRUE(sameBits(analyseMicrostrip(er, f, h1, 10.0f, t, w), r.last->dispersed.zof));
               }
@@ -109,7 +114,7 @@ TEST(Sweep, EveryMicrostripSearchEndsAndMeetsItsTolerance) {
             ASSERT_TRUE(r.last.has_value());
             ASSERT_TRUE(std::isfinite(w));
             ASSERT_GT(w, 0.0f);
-            ASSERT_LT(std::abs((r.last->dispersed.zof - zod) / zod), 0.0001f);
+            ASSERT_LT(std::abs((r.last->dispersed.zof - zod) / zod), kMicrostripTolerance);
             ASSERT_EQ(analyseMicrostrip(er, f, h1, 10.0f, t, w), r.last->dispersed.zof);
           }
         }
@@ -141,9 +146,9 @@ TEST(Sweep, EveryStriplineSearchEndsAndMeetsItsTolerance) {
             continue;
           }
           ++found;
-          ASSERT_GE(w, 0.00005f);
+          ASSERT_GE(w, kStriplineSmallestWidth);
           ASSERT_TRUE(std::isfinite(w));
-          ASSERT_LT(std::abs(zo - zWanted), 0.001f * zWanted);
+          ASSERT_LT(std::abs(zo - zWanted), kStriplineTolerance * zWanted);
           ASSERT_EQ(slzo(b, er, t, w), zo);
         }
       }

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,35 +7,20 @@
 namespace quendrix::testing {
 namespace {
 
-struct WorkedCase {
-  int n;
-  int response;
-  std::vector<double> stubOhms;  // 1/ys(k), quoted to 2 decimals
-  std::vector<double> lineOhms;  // 1/yl(k), quoted to 2 decimals
-};
-
-// The worked design: f0 = 3000 MHz, bw = 900 MHz, 50 ohms, h = 1, 0.1 dB Tchebyscheff
-// or Butterworth. n = 3 exercises the single interior stub, n = 4 the two stubs next to
-// the ends, n = 5 the general interior.
-const WorkedCase kWorked[] = {
-    {5, kTchebyscheff, {12.67, 18.22, 16.76, 18.22, 12.67}, {60.21, 84.62, 84.62, 60.21}},
-    {4, kTchebyscheff, {13.27, 18.69, 18.69, 13.27}, {58.77, 78.19, 58.77}},
-    {3, kTchebyscheff, {14.75, 21.15, 14.75}, {55.08, 55.08}},
-    {5, kButterworth, {27.63, 17.48, 16.21, 17.48, 27.63}, {65.41, 92.50, 92.50, 65.41}},
-};
-
+// The worked design at n = 3, 4 and 5, Tchebyscheff and Butterworth: see the reference table.
 TEST(Crstl3, ReproducesWorkedDesigns) {
-  for (const auto& c : kWorked) {
-    SCOPED_TRACE(::testing::Message() << "n=" << c.n << " response=" << c.response);
-    const ProtoArray g = prototype(c.n, 0.1f, c.response);
+  for (const auto& c : reference::kCristalRows) {
+    SCOPED_TRACE(::testing::Message() << "n=" << c.n << " response=" << responseCode(c.response)
+                                      << ", " << c.source);
+    const ProtoArray g = prototype(c.n, kWorked.rippleDb, responseCode(c.response));
     PoleArray ys;
     PoleArray yl;
-    crstl3(c.n, kWorkedTheta1, 1.0f, g, kWorkedYa, ys, yl);
+    crstl3(c.n, kWorkedTheta1, kWorked.level, g, kWorkedYa, ys, yl);
     for (int k = 1; k <= c.n; ++k) {
-      EXPECT_NEAR(1.0f / ys(k), c.stubOhms[k - 1], quoted(2)) << "stub " << k;
+      EXPECT_NEAR(1.0f / ys(k), c.stubOhms[k - 1], quoted(c.decimals)) << "stub " << k;
     }
     for (int k = 1; k < c.n; ++k) {
-      EXPECT_NEAR(1.0f / yl(k), c.lineOhms[k - 1], quoted(2)) << "line " << k;
+      EXPECT_NEAR(1.0f / yl(k), c.lineOhms[k - 1], quoted(c.decimals)) << "line " << k;
     }
   }
 }

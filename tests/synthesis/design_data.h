@@ -4,12 +4,18 @@
 
 #include <cmath>
 
+#include "reference_values.h"
 #include "synthesis/synthesis.h"
 
 namespace quendrix::testing {
 
 inline constexpr int kTchebyscheff = 1;
 inline constexpr int kButterworth = 2;
+
+// The response code the routines take for a response of the reference table.
+inline constexpr int responseCode(reference::Response r) {
+  return r == reference::Response::butterworth ? kButterworth : kTchebyscheff;
+}
 
 // Stub length at the lower band edge, (pi/2)(1 - (bw/2)/f0), as the electrical
 // dialogue forms it. For f0 = 3000 and bw = 900 this is 1.3351769 in single precision,
@@ -19,8 +25,9 @@ inline float theta1For(float f0, float bw) {
   return (pi * 0.5f) * (1.0f - (bw * 0.5f) / f0);
 }
 
-inline const float kWorkedTheta1 = theta1For(3000.0f, 900.0f);
-inline constexpr float kWorkedYa = 0.02f;  // 1/50 ohms
+inline constexpr const reference::WorkedDesign& kWorked = reference::kWorkedDesign;
+inline const float kWorkedTheta1 = theta1For(kWorked.f0Mhz, kWorked.bwMhz);
+inline constexpr float kWorkedYa = kWorked.ya;  // 1/50 ohms
 
 inline ProtoArray prototype(int n, float ripple, int response) {
   ProtoArray g;

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,35 +7,29 @@
 namespace quendrix::testing {
 namespace {
 
-struct WorkedCase {
-  int n;
-  int response;
-  std::vector<double> stubOhms;  // 1/ynm(k), quoted to 2 decimals
-  std::vector<double> lineOhms;  // 1/ynmm(k), quoted to 2 decimals
-};
-
-// The worked design: f0 = 3000 MHz, bw = 900 MHz, 50 ohms, d = 1, 0.1 dB Tchebyscheff
-// or Butterworth.
-const WorkedCase kWorked[] = {
-    {5, kTchebyscheff, {13.68, 6.91, 6.98, 6.91, 13.68}, {38.66, 35.87, 35.87, 38.66}},
-    {4, kTchebyscheff, {14.30, 7.27, 7.27, 14.30}, {38.37, 34.29, 38.37}},
-    {5, kButterworth, {27.11, 13.08, 12.64, 13.08, 27.11}, {57.21, 72.77, 72.77, 57.21}},
-};
-
+// The worked design, d = 1, at n = 4 and 5, Tchebyscheff and Butterworth: see the reference
+// table.
 TEST(Matia2, ReproducesWorkedDesigns) {
-  for (const auto& c : kWorked) {
-    SCOPED_TRACE(::testing::Message() << "n=" << c.n << " response=" << c.response);
-    const ProtoArray g = prototype(c.n, 0.1f, c.response);
+  for (const auto& c : reference::kMatthaeiRows) {
+    SCOPED_TRACE(::testing::Message() << "n=" << c.n << " response=" << responseCode(c.response)
+                                      << ", " << c.source);
+    const ProtoArray g = prototype(c.n, kWorked.rippleDb, responseCode(c.response));
     PoleArray ynm;
     PoleArray ynmm;
-    matia2(c.n, kWorkedTheta1, 1.0f, g, kWorkedYa, ynm, ynmm);
+    matia2(c.n, kWorkedTheta1, kWorked.level, g, kWorkedYa, ynm, ynmm);
     for (int k = 1; k <= c.n; ++k) {
-      EXPECT_NEAR(1.0f / ynm(k), c.stubOhms[k - 1], quoted(2)) << "stub " << k;
+      EXPECT_NEAR(1.0f / ynm(k), c.stubOhms[k - 1], quoted(c.decimals)) << "stub " << k;
     }
     for (int k = 1; k < c.n; ++k) {
-      EXPECT_NEAR(1.0f / ynmm(k), c.lineOhms[k - 1], quoted(2)) << "line " << k;
+      EXPECT_NEAR(1.0f / ynmm(k), c.lineOhms[k - 1], quoted(c.decimals)) << "line " << k;
     }
   }
+}
+
+// The benchmarks take theta1 of the worked design from the reference table; the dialogue's own
+// formula must give that same float.
+TEST(Matia2, WorkedStubLengthIsTheTabulatedFloat) {
+  EXPECT_EQ(kWorkedTheta1, kWorked.theta1);
 }
 
 TEST(Matia2, InteriorAdmittancesScaleWithD) {

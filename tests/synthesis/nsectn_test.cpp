@@ -1,4 +1,3 @@
-#include <climits>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -14,8 +13,8 @@ constexpr int kBandpass = 3;
 constexpr int kBandstop = 4;
 
 // Passband of the worked design.
-constexpr float kFlow = 2550.0f;
-constexpr float kFhigh = 3450.0f;
+constexpr float kFlow = reference::kSkirtFlowMhz;
+constexpr float kFhigh = reference::kSkirtFhighMhz;
 
 // nsectn's result, with ierr = 0 for ok and 1 for a request that cannot be met.
 struct Result {
@@ -36,29 +35,13 @@ Result bandpassOrder(float am, float a1, float f1, int ires) {
 }
 
 TEST(Nsectn, WorkedSkirtExample) {
-  // Passband 2550..3450 MHz, 40 dB wanted at 3600 MHz (normalised frequency 1.2847).
-  // 2443.75 MHz = 2550*3450/3600 is the geometric mirror of 3600 MHz below the band
-  // and maps to the same normalised frequency.
-  struct Case {
-    int ires;
-    float am;
-    float f1;
-    int n;
-    double a2;  // quoted to 2 decimals
-  };
-  const Case cases[] = {
-      {kTchebyscheff, 0.1f, 3600.0f, 10, 41.73},
-      {kTchebyscheff, 0.1f, 2443.75f, 10, 41.73},
-      {kButterworth, 0.1f, 3600.0f, 19, 41.35},
-      {kButterworth, 3.0f, 3600.0f, 19, 41.35},  // the ripple only gates a1 > am
-      {kButterworth, 0.1f, 2443.75f, 19, 41.35},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "ires=" << c.ires << " am=" << c.am << " f1=" << c.f1);
-    const Result r = bandpassOrder(c.am, 40.0f, c.f1, c.ires);
+  for (const auto& c : reference::kSkirtRows) {
+    SCOPED_TRACE(::testing::Message() << "ires=" << responseCode(c.response) << " am=" << c.rippleDb
+                                      << " f1=" << c.skirtMhz << ", " << c.source);
+    const Result r = bandpassOrder(c.rippleDb, c.wantedDb, c.skirtMhz, responseCode(c.response));
     EXPECT_EQ(r.ierr, 0);
     EXPECT_EQ(r.n, c.n);
-    EXPECT_NEAR(r.a2, c.a2, quoted(2));
+    EXPECT_NEAR(r.a2, c.a2Db.value, quoted(c.a2Db.decimals));
   }
 }
 
@@ -68,8 +51,8 @@ TEST(Nsectn, ReportsSuccess) {
 }
 
 TEST(Nsectn, EveryMappingOfTheSameNormalisedFrequencyAgrees) {
-  // Each skirt below maps to normalised frequency 2. Butterworth, 40 dB:
-  // x = ln(10^4 - 1)/(2 ln 2) = 6.64, so n = 7 and a2 = 10 log10(1 + 2^14) = 42.14 dB.
+  // Each skirt below maps to normalised frequency 2, where the reference table gives the
+  // Butterworth order and attenuation for 40 dB wanted (n = 7, a2 = 42.14 dB).
   // Bandpass and bandstop skirts solve f1^2 - c f1 - fo^2 = 0, with fo^2 = fl1 fh1 and
   // c = 2 (fh1 - fl1) for bandpass, (fh1 - fl1)/2 for bandstop.
   const double fo2 = double{kFlow} * kFhigh;
@@ -85,12 +68,13 @@ TEST(Nsectn, EveryMappingOfTheSameNormalisedFrequencyAgrees) {
       {kBandpass, 0.0f, skirt(2.0 * (kFhigh - kFlow))},
       {kBandstop, 0.0f, skirt(0.5 * (kFhigh - kFlow))},
   };
+  const auto& want = reference::kButterworthAtNormalisedTwo;
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "ides=" << c.ides);
-    const Result r = order(0.1f, 40.0f, c.fc, c.f1, kFhigh, kFlow, c.ides, kButterworth);
+    SCOPED_TRACE(::testing::Message() << "ides=" << c.ides << ", " << want.source);
+    const Result r = order(0.1f, want.wantedDb, c.fc, c.f1, kFhigh, kFlow, c.ides, kButterworth);
     EXPECT_EQ(r.ierr, 0);
-    EXPECT_EQ(r.n, 7);
-    EXPECT_NEAR(r.a2, 42.14, quoted(2));
+    EXPECT_EQ(r.n, want.n);
+    EXPECT_NEAR(r.a2, want.a2Db.value, quoted(want.a2Db.decimals));
   }
 }
 
@@ -125,19 +109,7 @@ TEST(Nsectn, OrderToleratesAThousandthAboveAnInteger) {
 
 TEST(Nsectn, OrderRule) {
   // Integer part of x + 0.999 in single precision, at least 2; 2 when not finite.
-  struct Case {
-    float x;
-    int n;
-  };
-  const Case cases[] = {
-      {9.0005f, 9},      {9.002f, 10},      {9.0f, 9},           {40.0f, 40},
-      {40.2f, 41},       {2.0f, 2},         {2.5f, 3},           {2.002f, 3},
-      {1.0f, 2},         {0.0f, 2},         {-0.5f, 2},          {-7.0f, 2},
-      {-3.0e9f, 2},      {INFINITY, 2},     {-INFINITY, 2},      {NAN, 2},
-      {2147483520.0f, 2147483520},  // the largest float below 2^31
-      {2147483648.0f, INT_MAX},     {1.0e30f, INT_MAX},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : reference::kOrderRuleRows) {
     EXPECT_EQ(nsectnorder(c.x), c.n) << "x=" << c.x;
   }
 }

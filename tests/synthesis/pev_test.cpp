@@ -1,5 +1,4 @@
 #include <cmath>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,33 +7,14 @@
 namespace quendrix::testing {
 namespace {
 
-struct PrototypeCase {
-  int n;
-  float ripple;
-  int response;
-  std::vector<double> g;  // g(1)..g(n+1), quoted to 4 decimals
-};
-
-// Classical tables of lowpass prototype element values (as in Matthaei, Young and Jones).
-const PrototypeCase kPrototypeCases[] = {
-    {2, 0.1f, kTchebyscheff, {0.8431, 0.6220, 1.3554}},
-    {3, 0.1f, kTchebyscheff, {1.0316, 1.1474, 1.0316, 1.0000}},
-    {4, 0.1f, kTchebyscheff, {1.1088, 1.3062, 1.7704, 0.8181, 1.3554}},
-    {5, 0.1f, kTchebyscheff, {1.1468, 1.3712, 1.9750, 1.3712, 1.1468, 1.0000}},
-    {1, 0.0f, kButterworth, {2.0000, 1.0000}},
-    {2, 0.0f, kButterworth, {1.4142, 1.4142, 1.0000}},
-    {3, 0.0f, kButterworth, {1.0000, 2.0000, 1.0000, 1.0000}},
-    {4, 0.0f, kButterworth, {0.7654, 1.8478, 1.8478, 0.7654, 1.0000}},
-    {5, 0.0f, kButterworth, {0.6180, 1.6180, 2.0000, 1.6180, 0.6180, 1.0000}},
-};
-
+// Classical tables of lowpass prototype element values: see the reference table.
 TEST(Pev, ReproducesTabulatedElementValues) {
-  for (const auto& c : kPrototypeCases) {
-    SCOPED_TRACE(::testing::Message() << "n=" << c.n << " response=" << c.response);
-    const ProtoArray g = prototype(c.n, c.ripple, c.response);
-    ASSERT_EQ(c.g.size(), static_cast<size_t>(c.n + 1));
+  for (const auto& c : reference::kPrototypeRows) {
+    SCOPED_TRACE(::testing::Message() << "n=" << c.n << " response=" << responseCode(c.response)
+                                      << ", " << c.source);
+    const ProtoArray g = prototype(c.n, c.rippleDb, responseCode(c.response));
     for (int k = 1; k <= c.n + 1; ++k) {
-      EXPECT_NEAR(g(k), c.g[k - 1], quoted(4)) << "g(" << k << ")";
+      EXPECT_NEAR(g(k), c.g[k - 1], quoted(c.decimals)) << "g(" << k << ")";
     }
   }
 }
