@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,34 +49,33 @@ using quendrix::ReadResult;
 
 constexpr std::size_t MAX_VALUES = 16;
 
-struct Stopped {
-  int status;
-};
-[[noreturn]] void stopHere(int status) { throw Stopped{status}; }
+using Stopped = quendrix::RunStopped;
 
 // ---- Calls with a run-time number of values (the layer takes initializer lists).
 using Values = std::vector<OutValue>;
 using Targets = std::vector<InTarget>;
 
 template <std::size_t... I>
-void writeWith(int unit, std::string_view layout, const Values& v, bool prompt, std::index_sequence<I...>) {
-  if (prompt) quendrix::promptLayout(unit, layout, {v[I]...});
-  else quendrix::writeLayout(unit, layout, {v[I]...});
+void writeWith(quendrix::TextChannels& io, int unit, std::string_view layout, const Values& v, bool prompt,
+               std::index_sequence<I...>) {
+  if (prompt) quendrix::promptLayout(io, unit, layout, {v[I]...});
+  else quendrix::writeLayout(io, unit, layout, {v[I]...});
 }
 template <std::size_t... I>
-ReadResult readWith(int unit, std::string_view layout, const Targets& t, OnFailure mode, std::index_sequence<I...>) {
-  return quendrix::readLayout(unit, layout, {t[I]...}, mode);
+ReadResult readWith(quendrix::TextChannels& io, int unit, std::string_view layout, const Targets& t, OnFailure mode,
+                    std::index_sequence<I...>) {
+  return quendrix::readLayout(io, unit, layout, {t[I]...}, mode);
 }
 template <std::size_t N>
-void writeN(int unit, std::string_view layout, const Values& v, bool prompt) {
-  writeWith(unit, layout, v, prompt, std::make_index_sequence<N>{});
+void writeN(quendrix::TextChannels& io, int unit, std::string_view layout, const Values& v, bool prompt) {
+  writeWith(io, unit, layout, v, prompt, std::make_index_sequence<N>{});
 }
 template <std::size_t N>
-ReadResult readN(int unit, std::string_view layout, const Targets& t, OnFailure mode) {
-  return readWith(unit, layout, t, mode, std::make_index_sequence<N>{});
+ReadResult readN(quendrix::TextChannels& io, int unit, std::string_view layout, const Targets& t, OnFailure mode) {
+  return readWith(io, unit, layout, t, mode, std::make_index_sequence<N>{});
 }
-using WriteFn = void (*)(int, std::string_view, const Values&, bool);
-using ReadFn = ReadResult (*)(int, std::string_view, const Targets&, OnFailure);
+using WriteFn = void (*)(quendrix::TextChannels&, int, std::string_view, const Values&, bool);
+using ReadFn = ReadResult (*)(quendrix::TextChannels&, int, std::string_view, const Targets&, OnFailure);
 template <std::size_t... N>
 constexpr std::array<WriteFn, sizeof...(N)> writers(std::index_sequence<N...>) {
   return {&writeN<N>...};
@@ -392,9 +392,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FILE* inFp = inputCopy.empty() ? std::fopen("/dev/null", "r") : fmemopen(inputCopy.data(), inputCopy.size(), "r");
   if (inFp == nullptr) broken("cannot open the memory input");
   Sink out, err;
-  quendrix::resetUnits();
-  quendrix::setConsole(inFp, out.fp, err.fp);
-  quendrix::setStopHook(stopHere);
+  auto channels = std::make_unique<quendrix::TextChannels>(quendrix::ConsoleStreams{inFp, out.fp, err.fp},
+                                                           quendrix::StopPolicy::THROW);
 
   const std::string invalid = "Invalid layout string " + std::string(layout);
 
@@ -408,7 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool stopped = false;
     int status = 0;
     try {
-      WRITERS[nv](writeUnit, layout, v.values, prompt);
+      WRITERS[nv](*channels, writeUnit, layout, v.values, prompt);
     } catch (const Stopped& s) {
       stopped = true;
       status = s.status;
@@ -446,7 +445,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     ReadResult result = ReadResult::OK;
     try {
-      result = READERS[nt](readUnit, layout, targets, mode);
+      result = READERS[nt](*channels, readUnit, layout, targets, mode);
     } catch (const Stopped& s) {
       stopped = true;
       status = s.status;
@@ -463,9 +462,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(out.fresh().empty(), std::string(name) + " wrote to standard output");
   }
 
-  quendrix::resetUnits();
-  quendrix::setConsole(stdin, stdout, stderr);
-  quendrix::setStopHook(nullptr);
+  channels.reset();
   std::fclose(inFp);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,10 +18,7 @@
 namespace quendrix {
 namespace {
 
-struct Stopped {
-  int status;
-};
-[[noreturn]] void throwingStop(int status) { throw Stopped{status}; }
+using Stopped = RunStopped;
 
 // Console input from a string, console output and standard error into strings.
 class Console : public ::testing::Test {
@@ -35,22 +33,21 @@ class Console : public ::testing::Test {
     out_ = open_memstream(&outBuf_, &outLen_);
     err_ = open_memstream(&errBuf_, &errLen_);
     feed("");
-    setStopHook(throwingStop);
   }
   void TearDown() override {
-    setStopHook(nullptr);
-    resetUnits();
-    setConsole(stdin, stdout, stderr);
+    io_.reset();
     std::fclose(in_);
     std::fclose(out_);
     std::fclose(err_);
     std::free(outBuf_);
     std::free(errBuf_);
   }
+  // The channels of a run on this console; a stop throws RunStopped.
   void reconnect() {
-    resetUnits();
-    setConsole(in_, out_, err_);
+    io_.reset();
+    io_ = std::make_unique<TextChannels>(ConsoleStreams{in_, out_, err_}, StopPolicy::THROW);
   }
+  TextChannels& io() { return *io_; }
   std::string out() {
     std::fflush(out_);
     return std::string(outBuf_, outLen_);
@@ -60,6 +57,7 @@ class Console : public ::testing::Test {
     return std::string(errBuf_, errLen_);
   }
 
+  std::unique_ptr<TextChannels> io_;
   std::string input_;
   std::FILE* in_ = nullptr;
   std::FILE* out_ = nullptr;
@@ -73,11 +71,11 @@ class Console : public ::testing::Test {
 TEST_F(Console, RecordsEndWithCrLfAndPromptsLeaveTheLineOpen) {
   feed("3000\n900\n");
   float f0 = 0, bw = 0;
-  promptLayout(UNIT_CONSOLE_OUT, "(7X,'-Filter`s Center Frequency,  MHz = ')");
-  readLayout(UNIT_CONSOLE_IN, "(F13.0)", {&f0});
-  promptLayout(UNIT_CONSOLE_OUT, "(7X,'-Filter`s Passband Bandwidth,MHz = ')");
-  readLayout(UNIT_CONSOLE_IN, "(F13.0)", {&bw});
-  writeLayout(UNIT_CONSOLE_OUT, "(7X,'-Desired Bandwidth for Filter    = ',F7.2,' %')", {bw * 100 / f0});
+  promptLayout(io(), UNIT_CONSOLE_OUT, "(7X,'-Filter`s Center Frequency,  MHz = ')");
+  readLayout(io(), UNIT_CONSOLE_IN, "(F13.0)", {&f0});
+  promptLayout(io(), UNIT_CONSOLE_OUT, "(7X,'-Filter`s Passband Bandwidth,MHz = ')");
+  readLayout(io(), UNIT_CONSOLE_IN, "(F13.0)", {&bw});
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(7X,'-Desired Bandwidth for Filter    = ',F7.2,' %')", {bw * 100 / f0});
   // The answers are not echoed: the three texts form one output line.
   EXPECT_EQ(out(),
             "       -Filter`s Center Frequency,  MHz = "
@@ -88,10 +86,10 @@ TEST_F(Console, RecordsEndWithCrLfAndPromptsLeaveTheLineOpen) {
 }
 
 TEST_F(Console, SlashesAndItemsAfterTheLastValue) {
-  writeLayout(UNIT_CONSOLE_OUT, "(/,6X,'a',//)");
-  writeLayout(UNIT_CONSOLE_OUT, "(7X,'Required Load Impedance =',F6.2,' Ohms.')", {50.0f});
-  writeLayout(UNIT_CONSOLE_OUT, "(6X,I2,1X,2(F7.4,F8.4),' * ')", {2, 0.1f, 0.2f, 0.3f, 0.4f});
-  writeLayout(UNIT_CONSOLE_OUT, "(1X,I2,' and ',I2,' more')", {1});  // stops before the next data item
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(/,6X,'a',//)");
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(7X,'Required Load Impedance =',F6.2,' Ohms.')", {50.0f});
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(6X,I2,1X,2(F7.4,F8.4),' * ')", {2, 0.1f, 0.2f, 0.3f, 0.4f});
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(1X,I2,' and ',I2,' more')", {1});  // stops before the next data item
   EXPECT_EQ(out(),
             "\r\n      a\r\n\r\n\r\n"
             "       Required Load Impedance = 50.00 Ohms.\r\n"
@@ -107,17 +105,17 @@ TEST_F(Console, RecordEndsAndFieldWidths) {
   std::string name(20, ' ');
   std::vector<float> reals;
   for (int k = 0; k < 5; ++k) {
-    readLayout(UNIT_CONSOLE_IN, "(F13.0)", {&x});
+    readLayout(io(), UNIT_CONSOLE_IN, "(F13.0)", {&x});
     reals.push_back(x);
   }
   EXPECT_EQ(reals, (std::vector<float>{1, 2, 3, 12, 1234567954432.0f}));
-  readLayout(UNIT_CONSOLE_IN, "(A20)", {&name});
+  readLayout(io(), UNIT_CONSOLE_IN, "(A20)", {&name});
   EXPECT_EQ(name, "  report.txt,x      ");
-  readLayout(UNIT_CONSOLE_IN, "(I2)", {&i});
+  readLayout(io(), UNIT_CONSOLE_IN, "(I2)", {&i});
   EXPECT_EQ(i, 12);
-  readLayout(UNIT_CONSOLE_IN, "(I2)", {&i});
+  readLayout(io(), UNIT_CONSOLE_IN, "(I2)", {&i});
   EXPECT_EQ(i, 7);
-  EXPECT_EQ(readLayout(UNIT_CONSOLE_IN, "(I2)", {&i}, OnFailure::REPORT), ReadResult::END);
+  EXPECT_EQ(readLayout(io(), UNIT_CONSOLE_IN, "(I2)", {&i}, OnFailure::REPORT), ReadResult::END);
 }
 
 TEST_F(Console, FailedReadsStopWithTwoLinesAndStatusTwo) {
@@ -140,8 +138,8 @@ TEST_F(Console, FailedReadsStopWithTwoLinesAndStatusTwo) {
     float x = 0;
     std::int32_t i = 0;
     try {
-      if (std::string(c.layout) == "(I2)") readLayout(UNIT_CONSOLE_IN, c.layout, {&i});
-      else readLayout(UNIT_CONSOLE_IN, c.layout, {&x});
+      if (std::string(c.layout) == "(I2)") readLayout(io(), UNIT_CONSOLE_IN, c.layout, {&i});
+      else readLayout(io(), UNIT_CONSOLE_IN, c.layout, {&x});
       ADD_FAILURE() << "no stop for " << c.input;
     } catch (const Stopped& s) {
       EXPECT_EQ(s.status, 2);
@@ -161,22 +159,22 @@ TEST_F(Console, FilesAreReplacedAndCutAtTheEndMark) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "r.txt").string();
   std::ofstream(path) << std::string(500, 'x');
-  openFile(UNIT_DIMENSIONAL, path, OpenMode::REPLACE);
-  writeLayout(UNIT_DIMENSIONAL, "(1X,'new')");
-  endFile(UNIT_DIMENSIONAL);
+  io().open(UNIT_DIMENSIONAL, path, OpenMode::REPLACE);
+  writeLayout(io(), UNIT_DIMENSIONAL, "(1X,'new')");
+  io().endFile(UNIT_DIMENSIONAL);
   // Complete on disk while the unit is still connected.
   std::ifstream back(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), " new\r\n");
 
   const std::string missing = (dir / "none.def").string();
   try {
-    openFile(UNIT_FILE2, missing, OpenMode::READ_EXISTING);
+    io().open(UNIT_FILE2, missing, OpenMode::READ_EXISTING);
     ADD_FAILURE();
   } catch (const Stopped&) {
   }
   EXPECT_NE(err().find("File '" + missing + "' does not exist\n"), std::string::npos);
   try {
-    openFile(UNIT_DIMENSIONAL, dir.string(), OpenMode::REPLACE);
+    io().open(UNIT_DIMENSIONAL, dir.string(), OpenMode::REPLACE);
     ADD_FAILURE();
   } catch (const Stopped&) {
   }
@@ -210,17 +208,17 @@ TEST_F(Console, ReportFilesReplaceTheirTargetOnlyWhenEnded) {
   fs::permissions(report, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
   // Until the end mark the earlier file is whole; an unfinished report goes with its unit.
-  openFile(UNIT_DIMENSIONAL, report.string(), OpenMode::REPLACE);
-  writeLayout(UNIT_DIMENSIONAL, "(1X,'new')");
+  io().open(UNIT_DIMENSIONAL, report.string(), OpenMode::REPLACE);
+  writeLayout(io(), UNIT_DIMENSIONAL, "(1X,'new')");
   EXPECT_EQ(read(report), "earlier");
-  closeUnit(UNIT_DIMENSIONAL);
+  io().close(UNIT_DIMENSIONAL);
   EXPECT_EQ(read(report), "earlier");
   EXPECT_EQ(names(), std::vector<std::string>{"r.txt"});
 
   // Ended: replaced whole, with the permissions it had.
-  openFile(UNIT_DIMENSIONAL, report.string(), OpenMode::REPLACE);
-  writeLayout(UNIT_DIMENSIONAL, "(1X,'new')");
-  endFile(UNIT_DIMENSIONAL);
+  io().open(UNIT_DIMENSIONAL, report.string(), OpenMode::REPLACE);
+  writeLayout(io(), UNIT_DIMENSIONAL, "(1X,'new')");
+  io().endFile(UNIT_DIMENSIONAL);
   EXPECT_EQ(read(report), " new\r\n");
   EXPECT_EQ(fs::status(report).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -228,16 +226,16 @@ TEST_F(Console, ReportFilesReplaceTheirTargetOnlyWhenEnded) {
 
   // A link keeps pointing at the report it names.
   fs::create_symlink("r.txt", dir / "link.txt");
-  openFile(UNIT_FILE2, (dir / "link.txt").string(), OpenMode::REPLACE);
-  writeLayout(UNIT_FILE2, "(1X,'linked')");
-  endFile(UNIT_FILE2);
+  io().open(UNIT_FILE2, (dir / "link.txt").string(), OpenMode::REPLACE);
+  writeLayout(io(), UNIT_FILE2, "(1X,'linked')");
+  io().endFile(UNIT_FILE2);
   EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
   EXPECT_EQ(read(report), " linked\r\n");
 
   // A null device is written as it is, and not cut.
-  openFile(UNIT_FILE2, "/dev/null", OpenMode::REPLACE);
-  writeLayout(UNIT_FILE2, "(1X,'gone')");
-  endFile(UNIT_FILE2);
+  io().open(UNIT_FILE2, "/dev/null", OpenMode::REPLACE);
+  writeLayout(io(), UNIT_FILE2, "(1X,'gone')");
+  io().endFile(UNIT_FILE2);
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_EQ(err(), "");
 
@@ -245,7 +243,7 @@ TEST_F(Console, ReportFilesReplaceTheirTargetOnlyWhenEnded) {
   if (::geteuid() != 0) {
     fs::permissions(report, fs::perms::owner_read);
     try {
-      openFile(UNIT_DIMENSIONAL, report.string(), OpenMode::REPLACE);
+      io().open(UNIT_DIMENSIONAL, report.string(), OpenMode::REPLACE);
       ADD_FAILURE();
     } catch (const Stopped&) {
     }
@@ -264,10 +262,10 @@ TEST_F(Console, AStopDuringAReportLeavesTheEarlierFileAndSaysSo) {
   fs::create_directories(dir);
   const fs::path report = dir / "e.txt";
   std::ofstream(report) << "earlier";
-  openFile(UNIT_FILE2, report.string(), OpenMode::REPLACE);
-  writeLayout(UNIT_FILE2, "(1X,'half')");
+  io().open(UNIT_FILE2, report.string(), OpenMode::REPLACE);
+  writeLayout(io(), UNIT_FILE2, "(1X,'half')");
   try {
-    writeLayout(UNIT_FILE2, "(I2)", {std::string_view("not an integer")});
+    writeLayout(io(), UNIT_FILE2, "(I2)", {std::string_view("not an integer")});
     ADD_FAILURE();
   } catch (const Stopped&) {
   }
@@ -281,7 +279,7 @@ TEST_F(Console, AStopDuringAReportLeavesTheEarlierFileAndSaysSo) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
   try {
-    openFile(UNIT_DIMENSIONAL, std::string("ab\0cd", 5), OpenMode::REPLACE);
+    io().open(UNIT_DIMENSIONAL, std::string("ab\0cd", 5), OpenMode::REPLACE);
     ADD_FAILURE();
   } catch (const Stopped&) {
   }
