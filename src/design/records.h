@@ -1,4 +1,4 @@
-// The records of a design: the default answers, the electrical specification, the electrical
+// The records of a design: the default answers, the electrical inputs, the electrical
 // design, the construction and the dimensional design. Plain values, shared by the console
 // conversation and by quendrix-response; nothing here reads or writes anything.
 #pragma once
