@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "dialogue/design.h"
 #include "lines/lines.h"
 
 namespace quendrix::analysis {
@@ -18,12 +17,12 @@ LineState lineState(const Element& e, double f) {
     case LineModel::IDEAL:
       return LineState{e.z, (pi / 2.0) * f / e.f0};
     case LineModel::TEM:
-      return LineState{e.z / parallel, 2.0 * pi * e.length * std::sqrt(e.er) * f / v};
+      return LineState{e.z / parallel, 2.0 * pi * e.length * std::sqrt(e.er) * f / freeSpaceWavelength};
     case LineModel::MICROSTRIP: {
       // Kirschning-Jansen dispersion of eff and Jansen-Kirschning of the impedance at f (GHz).
       const float fGhz = 0.001f * static_cast<float>(f);
       const MicrostripDispersed d = mszo(e.ef, e.msEr, fGhz, e.h, e.w, e.zo);
-      return LineState{d.zof / parallel, 2.0 * pi * e.length * std::sqrt(static_cast<double>(d.eff)) * f / v};
+      return LineState{d.zof / parallel, 2.0 * pi * e.length * std::sqrt(static_cast<double>(d.eff)) * f / freeSpaceWavelength};
     }
   }
   return {};
@@ -32,11 +31,11 @@ LineState lineState(const Element& e, double f) {
 namespace {
 
 const PoleArray& stubsOf(const ElectricalDesign& ed, Method m, bool two) {
-  if (m == Method::MATTHAEI) return two ? ed.ysm2 : ed.ysm;
-  return two ? ed.ysc2 : ed.ysc;
+  if (m == Method::MATTHAEI) return two ? ed.zsm2 : ed.zsm;
+  return two ? ed.zsc2 : ed.zsc;
 }
 
-const PoleArray& linesOf(const ElectricalDesign& ed, Method m) { return m == Method::MATTHAEI ? ed.ylm : ed.ylc; }
+const PoleArray& linesOf(const ElectricalDesign& ed, Method m) { return m == Method::MATTHAEI ? ed.zlm : ed.zlc; }
 
 Circuit emptyCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
   Circuit c;
@@ -71,13 +70,13 @@ Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m)
 }
 
 Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const Construction& con, Method m,
-                        StripFault& fault) {
+                        StripFault& fault, WidthSearchState& searches) {
   fault = StripFault{};
   Circuit c = emptyCircuit(fs, ed, m);
   const PoleArray& stubs = stubsOf(ed, m, true);
   const PoleArray& lines = linesOf(ed, m);
   const float qwave = quarterWave(fs.f0);
-  const bool microstrip = con.msorsl != 2;
+  const bool microstrip = con.medium != Medium::stripline;
 
   // One strip for the wanted impedance, as the dimensional step synthesizes it.
   auto strip = [&](float wanted, bool stub, std::int32_t k) {
@@ -85,29 +84,26 @@ Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const 
     e.stub = stub;
     e.k = k;
     e.strips = stub ? 2 : 1;
-    float z = wanted;  // slwb hands back the impedance it reached
-    std::int32_t isyne = 0;
-    const float w = stripWidth(con, fs.f0, isyne, z);
-    if (isyne != 0) {
+    const Strip s = synthesizeStrip(con, fs.f0, wanted, searches);
+    if (!s.realizable) {
       fault = StripFault{true, stub ? "stub " + std::to_string(k) : "line " + std::to_string(k) + "," + std::to_string(k + 1),
                          wanted};
       return false;
     }
-    const float eff = stripPermittivity(con);
-    e.length = stripLength(qwave, eff);
+    e.length = stripLength(qwave, s.eff);
     if (microstrip) {
       const float h2 = 10.0f;  // the cover height the width synthesis uses, inches
       e.model = LineModel::MICROSTRIP;
       e.msEr = con.er;
       e.h = con.height;
       e.t = con.thick;
-      e.w = w;
-      const MicrostripStatic s = msimp(con.er, con.height, h2, con.thick, w);
-      e.ef = s.ef;
-      e.zo = s.zo;
+      e.w = s.w;
+      const MicrostripStatic st = msimp(con.er, con.height, h2, con.thick, s.w);
+      e.ef = st.ef;
+      e.zo = st.zo;
     } else {
       e.model = LineModel::TEM;
-      e.z = z;
+      e.z = s.z;  // the impedance slwb reached for the width
       e.er = con.er;
     }
     c.elements.push_back(e);

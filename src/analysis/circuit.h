@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/records.h"
+#include "design/design.h"
 
 namespace quendrix::analysis {
 
@@ -52,20 +52,20 @@ struct LineState {
 LineState lineState(const Element& e, double f);
 
 // The ideal circuit of a synthesized design (ed holding impedances in ohms): stub k of the
-// single-stub impedance ysm(k) (ysc(k)), line k,k+1 of ylm(k) (ylc(k)).
+// single-stub impedance zsm(k) (zsc(k)), line k,k+1 of zlm(k) (zlc(k)).
 Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m);
 
 // The physical circuit in the construction c: every strip synthesized as the dimensional step
-// does it (each stub position as two stubs of ysm2(k) in parallel, the lines of ylm(k)), with its
-// quarter-wave length at f0 from its own effective permittivity. The width syntheses write their
-// unrealizable-width message on the console; the first strip that cannot be realized ends the
-// synthesis and is named in fault ("stub 3", "line 2,3"), with an empty circuit returned.
+// does it (each stub position as two stubs of zsm2(k) in parallel, the lines of zlm(k)), with its
+// quarter-wave length at f0 from its own effective permittivity. The first strip that cannot be
+// realized ends the synthesis and is named in fault ("stub 3", "line 2,3"), with an empty circuit returned.
 struct StripFault {
   bool any = false;
   std::string strip;
   float z = 0;  // the impedance wanted, ohms
 };
+// The width searches carry their state in searches, which the caller keeps for the design.
 Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const Construction& c, Method m,
-                        StripFault& fault);
+                        StripFault& fault, WidthSearchState& searches);
 
 }  // namespace quendrix::analysis

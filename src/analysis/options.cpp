@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <map>
 
-#include "dialogue/design.h"
+#include "design/design.h"
 
 namespace quendrix::analysis {
 
@@ -16,13 +16,13 @@ Defaults builtInDefaults() {
   Defaults d;
   d.f0def = 3000.0f;
   d.bwdef = 900.0f;
-  d.itorbdef = 1;
+  d.responsedef = Response::tchebyscheff;
   d.rippledef = 0.1f;
   d.f1def = 3600.0f;
   d.a1def = 40.0f;
   d.ndef = 5;
   d.z0def = 50.0f;
-  d.msorsldef = 1;
+  d.mediumdef = Medium::microstrip;
   d.heightms = 0.031f;
   d.erms = 2.2f;
   d.thickms = 0.0014f;
@@ -225,20 +225,19 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
   fs.theta1 = band.theta1;
 
   // Response and ripple.
-  fs.itorb = d.itorbdef;
+  fs.response = d.responsedef;
   if (p.has("--response")) {
     const std::string name = lower(p.values.at("--response").text);
     if (name == "tchebyscheff") {
-      fs.itorb = 1;
+      fs.response = Response::tchebyscheff;
     } else if (name == "butterworth") {
-      fs.itorb = 2;
+      fs.response = Response::butterworth;
     } else {
       throw OptionError{"--response", "'" + p.values.at("--response").text + "' is neither tchebyscheff nor butterworth"};
     }
   }
-  fs.torb = text20(fs.itorb == 2 ? "Butterworth" : "Tchebyscheff");
   const Value ripple = floatOption(p, "--ripple", d.rippledef, dflt);
-  if ((fs.itorb != 2 || p.has("--ripple")) && !(ripple.x > 0))
+  if ((fs.response != Response::butterworth || p.has("--ripple")) && !(ripple.x > 0))
     throw OptionError{"--ripple", ripple.said + " must be greater than 0"};
   fs.ripple = ripple.x;  // a Butterworth design carries it into the order formula only
 
@@ -260,7 +259,11 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
     // nsectn fails outright, or (an attenuation whose power ratio overflows single precision)
     // falls back on 2 sections that do not reach it; a2 is otherwise at least a1, less the
     // order formula's allowance of 0.001 section.
-    if (sectionsFromSkirt(fs) != 0 || !(fs.a2 >= 0.99f * fs.a1))
+    const SkirtOrder order = sectionsFromSkirt(fs.ripple, fs.a1, fs.f1, fs.flow, fs.fhigh, fs.response);
+    fs.fc = order.fc;
+    fs.n = order.n;
+    fs.a2 = order.a2;
+    if (!order.ok || !(fs.a2 >= 0.99f * fs.a1))
       throw OptionError{culprit, "no number of sections reaches " + shown(fs.a1) + " dB at " + shown(fs.f1) + " MHz"};
     if (fs.n > MAX_POLES)
       throw OptionError{culprit, shown(fs.a1) + " dB at " + shown(fs.f1) + " MHz needs " + std::to_string(fs.n) +
@@ -288,8 +291,7 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
   }
   if (r.physical) {
     const bool ms = p.microstrip;
-    r.c.msorsl = ms ? 1 : 2;
-    r.c.slorms = text20(ms ? "Microstrip" : "Stripline");
+    r.c.medium = ms ? Medium::microstrip : Medium::stripline;
     const Value h = floatOption(p, "--h", ms ? d.heightms : d.heightsl, dflt);
     if (!(h.x > 0)) throw OptionError{"--h", h.said + " must be greater than 0"};
     const Value er = floatOption(p, "--er", ms ? d.erms : d.ersl, dflt);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/records.h"
+#include "design/records.h"
 
 namespace quendrix::analysis {
 

@@ -6,43 +6,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
-#include "analysis/capture.h"
 #include "analysis/options.h"
 #include "analysis/outputs.h"
 #include "analysis/placement.h"
 #include "analysis/study.h"
-#include "textio/textio.h"
+#include "design/defaults.h"
 
 namespace quendrix::analysis {
 
 namespace {
 
 const std::string DEF_NAME(DEFAULTS_FILE);
-
-// The real entries of the defaults file: line, the label its loader names the entry by, value.
-struct RealEntry {
-  int line;
-  const char* label;
-  float Defaults::*value;
-};
-const RealEntry REAL_ENTRIES[] = {
-    {2, "Fo.", &Defaults::f0def},
-    {3, "Bandwidth.", &Defaults::bwdef},
-    {5, "Ripple.", &Defaults::rippledef},
-    {6, "Skirt Frequency.", &Defaults::f1def},
-    {7, "Skirt Attenuation.", &Defaults::a1def},
-    {9, "System Impedance: Zo", &Defaults::z0def},
-    {11, "Microstrip`s H.", &Defaults::heightms},
-    {12, "Microstrip`s Er.", &Defaults::erms},
-    {13, "Microstrip`s T.", &Defaults::thickms},
-    {14, "Stripline`s B.", &Defaults::heightsl},
-    {15, "Stripline`s Er.", &Defaults::ersl},
-    {16, "Stripline`s T.", &Defaults::thicksl},
-};
 
 // Why the defaults file cannot be opened for reading, as an errno value; 0 when it can.
 int openError() {
@@ -59,14 +37,32 @@ int openError() {
   return err;
 }
 
-// The reason a run-time error stop of the text layer gives, from its captured message.
-std::string stopReason(const std::string& errors) {
-  const std::string mark = "run-time error: ";
-  const std::size_t at = errors.find(mark);
-  if (at == std::string::npos) return "read error";
-  const std::size_t from = at + mark.size();
-  return errors.substr(from, errors.find('\n', from) - from);
-}
+// The records of an open file: lines ended by LF, CR or CR LF, the last one perhaps without its
+// line end, as the conversation reads them.
+class FileRecords {
+ public:
+  explicit FileRecords(std::FILE* fp) : fp_(fp) {}
+  std::optional<std::string> operator()() const {
+    int c = std::getc(fp_);
+    if (c == EOF) {
+      if (std::ferror(fp_) != 0) throw OptionError{DEF_NAME, std::string("cannot be read: ") + std::strerror(errno)};
+      return std::nullopt;
+    }
+    std::string record;
+    while (c != EOF && c != '\n' && c != '\r') {
+      record += static_cast<char>(c);
+      c = std::getc(fp_);
+    }
+    if (c == '\r') {
+      const int next = std::getc(fp_);
+      if (next != '\n' && next != EOF) std::ungetc(next, fp_);
+    }
+    return record;
+  }
+
+ private:
+  std::FILE* fp_;
+};
 
 }  // namespace
 
@@ -82,34 +78,24 @@ Defaults responseDefaults() {
     throw OptionError{DEF_NAME, std::string("cannot be read: ") + std::strerror(err) + dangling};
   }
 
-  Defaults d;
-  DefaultsFault fault;
-  bool ok = false;
-  std::string stopped;
-  {
-    ConsoleCapture quiet;  // the text layer's messages and stops stay off the console
-    try {
-      openFile(UNIT_FILE2, DEFAULTS_FILE, OpenMode::READ_EXISTING);
-      ok = readDefaults(d, fault);
-    } catch (const TextLayerStop&) {
-      stopped = stopReason(quiet.errors());
-    }
-    closeUnit(UNIT_FILE2);
+  std::FILE* fp = std::fopen(DEF_NAME.c_str(), "rbe");
+  if (fp == nullptr) throw OptionError{DEF_NAME, std::string("cannot be read: ") + std::strerror(errno)};
+  DefaultsResult loaded;
+  try {
+    loaded = parseDefaults(FileRecords(fp));
+  } catch (...) {
+    std::fclose(fp);
+    throw;
   }
-  if (!stopped.empty()) throw OptionError{DEF_NAME, "cannot be read: " + stopped};
+  std::fclose(fp);
 
-  // The loader's tests let an infinite value through (inf > 0), which then fails a later entry's
-  // test or none: the first such value read is the entry at fault.
-  for (const RealEntry& e : REAL_ENTRIES) {
-    if ((ok || e.line < fault.line) && !std::isfinite(d.*e.value))
-      throw OptionError{DEF_NAME, "line " + std::to_string(e.line) + " (" + e.label + ") is not valid"};
-  }
-  if (!ok) {
+  if (loaded.fault) {
+    const DefaultsFault& fault = *loaded.fault;
     const std::string label(trimTrailingBlanks(fault.var));
     throw OptionError{DEF_NAME, "line " + std::to_string(fault.line) + " (" + label + ") is " +
                                     (fault.ended ? "missing" : "not valid")};
   }
-  return d;
+  return loaded.defaults;
 }
 
 int responseMain(const std::vector<std::string>& args) {

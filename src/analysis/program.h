@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/records.h"
+#include "design/records.h"
 
 namespace quendrix::analysis {
 
-// The defaults: Quendrix.DEF in the working folder when it is there, read and checked by the
-// interactive program's loader; else the built-in values. A file that is there but cannot be
+// The defaults: Quendrix.DEF in the working folder when it is there, read as a plain file and
+// checked by the design layer's parser, as the conversation checks it; else the built-in values. A file that is there but cannot be
 // read or holds a bad entry throws OptionError naming Quendrix.DEF and the entry.
 Defaults responseDefaults();
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/capture.h"
-#include "dialogue/design.h"
 
 namespace quendrix::analysis {
 
@@ -28,8 +26,7 @@ void checkImpedances(const Circuit& c, const FilterSpec& fs) {
   if (e == nullptr) return;
   FilterSpec normalized = fs;
   normalized.z0 = 1.0f;
-  ElectricalDesign ed;
-  electricalSynthesis(normalized, ed);
+  const ElectricalDesign ed = electricalSynthesis(normalized);
   const bool z0AtFault = unusableElement(idealCircuit(normalized, ed, c.method)) == nullptr;
   const std::string strip =
       e->stub ? "stub " + std::to_string(e->k) : "line " + std::to_string(e->k) + "," + std::to_string(e->k + 1);
@@ -46,7 +43,9 @@ Study runStudy(const Request& r) {
   Study s;
   s.request = r;
   s.fs = r.fs;
-  electricalSynthesis(s.fs, s.ed);
+  s.ed = electricalSynthesis(s.fs);
+  s.fs.ripple = statedRipple(s.fs);  // a Butterworth design is stated at its 3 dB edges
+  WidthSearchState searches;         // the width searches of this design
 
   for (const Method m : METHODS) {
     Circuit ideal = idealCircuit(s.fs, s.ed, m);
@@ -55,17 +54,12 @@ Study runStudy(const Request& r) {
       s.circuits.push_back(ideal);
       continue;
     }
-    // The width syntheses write their unrealizable-width message on the console.
     StripFault fault;
-    Circuit physical;
-    {
-      ConsoleCapture quiet;
-      physical = physicalCircuit(s.fs, s.ed, r.c, m, fault);
-    }
+    const Circuit physical = physicalCircuit(s.fs, s.ed, r.c, m, fault, searches);
     if (fault.any) {
       char z[32];
       std::snprintf(z, sizeof z, "%.3f", fault.z);
-      throw OptionError{r.c.msorsl == 2 ? "--stripline" : "--microstrip",
+      throw OptionError{r.c.medium == Medium::stripline ? "--stripline" : "--microstrip",
                         std::string(methodName(m)) + " " + fault.strip + " (" + z +
                             " ohms) needs an unrealizable strip width"};
     }

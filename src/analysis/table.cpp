@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "analysis/outputs.h"
-#include "dialogue/records.h"
+#include "design/records.h"
 
 namespace quendrix::analysis {
 
@@ -18,13 +18,13 @@ std::string format(const char* layout, auto... values) {
 
 std::string designSummary(const Study& s) {
   const FilterSpec& fs = s.fs;
-  std::string t = std::string(trimTrailingBlanks(fs.torb));
+  std::string t = std::string(trimTrailingBlanks(responseName(fs.response)));
   t += format(" %.3f dB, N = %d, f0 = %g MHz, band %g to %g MHz, z0 = %g ohms, zload = %.3f ohms, ", fs.ripple,
               static_cast<int>(fs.n), fs.f0, fs.flow, fs.fhigh, fs.z0, s.ed.zload);
   const Request& r = s.request;
   if (!r.physical) {
     t += "ideal TEM lines";
-  } else if (r.c.msorsl == 2) {
+  } else if (r.c.medium == Medium::stripline) {
     t += format("stripline B = %g in, Er = %g, T = %g in", r.c.height, r.c.er, r.c.thick);
   } else {
     t += format("microstrip H = %g in, Er = %g, T = %g in (dispersive)", r.c.height, r.c.er, r.c.thick);

@@ -49,6 +49,7 @@ int quendrix() {
   ElectricalDesign ed;
   Construction c;
   DimensionalDesign dd;
+  WidthSearchState searches;  // the last microstrip analysis of the run, kept across designs
   for (;;) {
     // Top of a design: every answer starts again from the defaults file.
     const DesignStamp stamp = takeDesignStamp();
@@ -67,7 +68,7 @@ int quendrix() {
 
     // Dimensional passes, as often as the user re-runs them.
     for (;;) {
-      dimensionalStep(fs, stamp, sink, ed, defaults, c, dd);
+      dimensionalStep(fs, stamp, sink, ed, defaults, c, dd, searches);
       writeLayout(UNIT_CONSOLE_OUT,
                   "(/,6X, 'Dimensional SYNTHESIS of your Wideband Bandpass Filter completed.',/,6X, 'Select the next "
                   "OPERATION:',/,11X, '1. Perform a Frequency ANALYSIS of your Wideband Filter.',/,11X, '2. Design a "

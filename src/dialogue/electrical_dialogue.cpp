@@ -1,9 +1,7 @@
 // Electrical design dialogue: centre frequency, bandwidth, response, ripple, number of
 // sections (entered, or derived from a skirt frequency and attenuation) and system impedance.
 // Every answer that is blank or out of range silently keeps its default.
-#include <cmath>
-
-#include "dialogue/design.h"
+#include "design/answers.h"
 #include "dialogue/records.h"
 
 namespace quendrix {
@@ -27,11 +25,11 @@ void electricalDialogue(const Defaults& d, FilterSpec& fs) {
 
   // 1. Centre frequency.
   float temp = answer("(7X,'-Filter`s Center Frequency,  MHz = ')");
-  fs.f0 = temp > 0 ? temp : d.f0def;
+  fs.f0 = positiveOr(temp, d.f0def);
 
   // 2. Bandwidth (no upper limit).
   temp = answer("(7X,'-Filter`s Passband Bandwidth,MHz = ')");
-  fs.bw = temp > 0 ? temp : d.bwdef;
+  fs.bw = positiveOr(temp, d.bwdef);
 
   // 3. Percentage bandwidth, band edges and the electrical length at the lower band edge.
   const BandValues band = bandValues(fs.f0, fs.bw);
@@ -42,29 +40,25 @@ void electricalDialogue(const Defaults& d, FilterSpec& fs) {
   fs.theta1 = band.theta1;
 
   // 4. Response.
-  fs.itorb = d.itorbdef;
   fs.ripple = d.rippledef;
-  fs.torb = text20("Tchebyscheff");
   writeLayout(UNIT_CONSOLE_OUT,
               "(7X,'-Select RESPONSE Profile for the Filter:',/,9X, '*1: Tchebyscheff (Equi-ripple) Passband "
               "Response.',/,10X, '2: Butterworth (Maximally Flat) Passband Response.')");
   temp = answer("(8X,'     RESPONSE Profile selected  = ')");
-  std::int32_t itemp = nearestInteger(temp);
-  if (itemp == 1 || itemp == 2) fs.itorb = itemp;
-  if (fs.itorb == 2) fs.torb = text20("Butterworth");
+  fs.response = responseOr(nearestInteger(temp), d.responsedef);
 
   // 5. Ripple, Tchebyscheff only. The prototype needs a ripple above 0 dB: while the answer and
   // the default give none, the question is asked again.
-  if (fs.itorb != 2) {
+  if (fs.response != Response::butterworth) {
     writeLayout(UNIT_CONSOLE_OUT,
                 "(/,7X,'-Enter Passband RIPPLE Level in dB:',/, 10X,' - Enter 0.01 for VSWR = 1.10:1',/, 10X,' "
                 "-*Enter 0.05 for VSWR = 1.24:1',/, 10X,' - Or a value of your choice.')");
     temp = answer(RIPPLE_PROMPT);
-    fs.ripple = temp > 0 ? temp : d.rippledef;
+    fs.ripple = positiveOr(temp, d.rippledef);
     while (!(fs.ripple > 0)) {
       writeLayout(UNIT_CONSOLE_OUT, "(10X,'The Passband Ripple Level must be greater than 0 dB.')");
       temp = answer(RIPPLE_PROMPT);
-      fs.ripple = temp > 0 ? temp : d.rippledef;
+      fs.ripple = positiveOr(temp, d.rippledef);
     }
   }
 
@@ -74,21 +68,21 @@ void electricalDialogue(const Defaults& d, FilterSpec& fs) {
                 "(7X,'-Select METHOD for entering Number of Cavities:',/,9X, '*1: User enters Number of Cavities, "
                 "N',/,10X, '2: User enters Attenuation at Skirt Frequency')");
     temp = answer("(10X,'              METHOD selected = ')");
-    itemp = nearestInteger(temp);
-    fs.ifunc = itemp > 0 ? itemp : 1;
+    fs.ifunc = methodOr(nearestInteger(temp));
 
     if (fs.ifunc != 1) {
       // 7. Number of sections from the attenuation wanted at a skirt frequency.
       temp = answer("(7X,'-Out of band Skirt Frequency,MHz = ')");
-      fs.f1 = d.f1def;
-      if (temp < fs.flow || temp > fs.fhigh) fs.f1 = temp;
-      if (fs.f1 == 0) fs.f1 = d.f1def;
+      fs.f1 = skirtFrequencyOr(temp, fs.flow, fs.fhigh, d.f1def);
 
       temp = answer("(7X,'-Attenuation at Skirt Freq, dB   = ')");
-      temp = std::fabs(temp);
-      fs.a1 = temp > 0 ? temp : d.a1def;
+      fs.a1 = attenuationOr(temp, d.a1def);
 
-      const std::int32_t ierr = sectionsFromSkirt(fs);
+      const SkirtOrder order = sectionsFromSkirt(fs.ripple, fs.a1, fs.f1, fs.flow, fs.fhigh, fs.response);
+      fs.fc = order.fc;
+      fs.n = order.n;
+      fs.a2 = order.a2;
+      const std::int32_t ierr = order.ok ? 0 : 1;
       if (ierr == 1) {
         writeLayout(UNIT_CONSOLE_OUT,
                     "(5X, 'Error in processing Number of Sections, N. Re-start Quendrix.',/,5X, 'N = ',I2,5X,'A2 = "
@@ -105,8 +99,7 @@ void electricalDialogue(const Defaults& d, FilterSpec& fs) {
     } else {
       // 8. Number of sections entered.
       temp = answer("(7X,'-Number of Sections/Poles,  N    = ')");
-      itemp = nearestInteger(temp);
-      fs.n = itemp > 1 ? itemp : d.ndef;
+      fs.n = sectionsOr(nearestInteger(temp), d.ndef);
     }
     if (fs.n > MAX_POLES) {
       writeLayout(UNIT_CONSOLE_OUT,
@@ -119,7 +112,7 @@ void electricalDialogue(const Defaults& d, FilterSpec& fs) {
 
   // 9. System impedance.
   temp = answer("(7X,'-Impedance of the System, Ohms   = ')");
-  fs.z0 = temp > 0 ? temp : d.z0def;
+  fs.z0 = positiveOr(temp, d.z0def);
 }
 
 }  // namespace quendrix

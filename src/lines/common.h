@@ -1,10 +1,11 @@
 // Helpers shared by the line models. Not part of the library's interface.
 #pragma once
 
+#include "precision/precision.h"
+
 namespace quendrix::lines {
 
-// pi as the single-precision value 3.1415927, everywhere in the line models.
-inline constexpr float pi = 3.1415927f;
+// pi is quendrix::pi (precision.h), the single-precision value 3.1415927.
 
 // Integer powers by repeated multiplication, each built from smaller ones
 // (x^5 = x^3·x^2, x^7 = x^4·x^3, x^8 = x^4·x^4, x^12 = x^6·x^6, x^20 = x^10·x^10), so that every

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "precision/precision.h"
+
 namespace quendrix {
 
 // Static microstrip results: effective permittivity, width ratio w/h1, effective

@@ -13,7 +13,6 @@ namespace quendrix {
 
 namespace {
 
-using lines::pi;
 using lines::pow2;
 using lines::pow4;
 

@@ -18,7 +18,6 @@ namespace quendrix {
 
 namespace {
 
-using lines::pi;
 using lines::pow2;
 
 // Wheeler: the thickness widens the strip by deltaw (normalised to b - t).

@@ -8,7 +8,6 @@
 namespace quendrix {
 
 void pev(ProtoArray& g, int n, float lar, int ltype) {
-  const float pi = 3.1415927f;
   const float fn = static_cast<float>(n);
   const float f2n = static_cast<float>(2 * n);
 

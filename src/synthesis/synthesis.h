@@ -4,6 +4,7 @@
 // validate nothing. Scalars are passed by value, arrays are indexed from 1.
 #pragma once
 
+#include "precision/precision.h"
 #include "synthesis/poles.h"
 
 namespace quendrix {

@@ -45,7 +45,7 @@ float prototypeSkirtAttenuation(const Study& s, float f1) {
     fs.f1 = f1;
     fs.a1 = a1;
     fs.fc = f1 > fs.fhigh ? fs.fhigh : fs.flow;
-    const SectionCount c = nsectn(fs.ripple, fs.a1, fs.fc, fs.f1, fs.fhigh, fs.flow, 3, fs.itorb);
+    const SectionCount c = nsectn(fs.ripple, fs.a1, fs.fc, fs.f1, fs.fhigh, fs.flow, 3, responseType(fs.response));
     if (c.ok && c.n == s.fs.n) return c.a2;
   }
   ADD_FAILURE() << "no attenuation gives n = " << s.fs.n;

@@ -1,11 +1,11 @@
 // The options of quendrix-response: both spellings, the defaults behind them, and the refusals.
+#include <fstream>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "analysis/options.h"
-#include "dialogue/records.h"
-#include "textio/textio.h"
+#include "design/defaults.h"
 
 namespace quendrix::analysis {
 namespace {
@@ -13,23 +13,28 @@ namespace {
 Request parse(const std::vector<std::string>& args) { return parseRequest(args, builtInDefaults()); }
 
 // The built-in values are those of the shipped Quendrix.DEF, read by the interactive program's
-// own loader: the program behaves alike with and without the file.
+// own parser: the program behaves alike with and without the file.
 TEST(Options, BuiltInDefaultsAreTheShippedFile) {
-  openFile(UNIT_FILE2, std::string(QUENDRIX_SOURCE_DIR) + "/Quendrix.DEF", OpenMode::READ_EXISTING);
-  Defaults shipped;
-  DefaultsFault fault;
-  ASSERT_TRUE(readDefaults(shipped, fault)) << fault.var;
-  closeUnit(UNIT_FILE2);
+  std::ifstream file(std::string(QUENDRIX_SOURCE_DIR) + "/Quendrix.DEF", std::ios::binary);
+  ASSERT_TRUE(file);
+  const DefaultsResult loaded = parseDefaults([&]() -> std::optional<std::string> {
+    std::string line;
+    if (!std::getline(file, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  });
+  ASSERT_FALSE(loaded.fault) << loaded.fault->var;
+  const Defaults& shipped = loaded.defaults;
   const Defaults b = builtInDefaults();
   EXPECT_EQ(b.f0def, shipped.f0def);
   EXPECT_EQ(b.bwdef, shipped.bwdef);
-  EXPECT_EQ(b.itorbdef, shipped.itorbdef);
+  EXPECT_EQ(b.responsedef, shipped.responsedef);
   EXPECT_EQ(b.rippledef, shipped.rippledef);
   EXPECT_EQ(b.f1def, shipped.f1def);
   EXPECT_EQ(b.a1def, shipped.a1def);
   EXPECT_EQ(b.ndef, shipped.ndef);
   EXPECT_EQ(b.z0def, shipped.z0def);
-  EXPECT_EQ(b.msorsldef, shipped.msorsldef);
+  EXPECT_EQ(b.mediumdef, shipped.mediumdef);
   EXPECT_EQ(b.heightms, shipped.heightms);
   EXPECT_EQ(b.erms, shipped.erms);
   EXPECT_EQ(b.thickms, shipped.thickms);
@@ -48,7 +53,7 @@ TEST(Options, DefaultsGiveTheWorkedExample) {
   EXPECT_EQ(r.fs.flow, 2550.0f);
   EXPECT_EQ(r.fs.fhigh, 3450.0f);
   EXPECT_FLOAT_EQ(r.fs.theta1, 1.3351769f);
-  EXPECT_EQ(r.fs.itorb, 1);
+  EXPECT_EQ(r.fs.response, Response::tchebyscheff);
   EXPECT_EQ(r.fs.ripple, 0.1f);
   EXPECT_EQ(r.fs.n, 5);
   EXPECT_EQ(r.fs.z0, 50.0f);
@@ -67,11 +72,11 @@ TEST(Options, BothSpellingsAndTheLastOneWins) {
                            "--touchstone", "out/x", "--svg=p.svg", "--n=9"});
   EXPECT_EQ(a.fs.f0, 2000.0f);
   EXPECT_EQ(a.fs.bw, 500.0f);
-  EXPECT_EQ(a.fs.itorb, 2);
+  EXPECT_EQ(a.fs.response, Response::butterworth);
   EXPECT_EQ(a.fs.n, 9);
   EXPECT_EQ(a.fs.z0, 75.0f);
   EXPECT_TRUE(a.physical);
-  EXPECT_EQ(a.c.msorsl, 2);
+  EXPECT_EQ(a.c.medium, Medium::stripline);
   EXPECT_EQ(a.c.height, 0.1f);
   EXPECT_EQ(a.c.er, 3.5f);
   EXPECT_EQ(a.c.thick, 0.0f);
@@ -85,12 +90,12 @@ TEST(Options, BothSpellingsAndTheLastOneWins) {
 // A construction without its dimensions takes those of the defaults for that construction.
 TEST(Options, ConstructionDimensionsFromTheDefaults) {
   const Request ms = parse({"--microstrip"});
-  EXPECT_EQ(ms.c.msorsl, 1);
+  EXPECT_EQ(ms.c.medium, Medium::microstrip);
   EXPECT_EQ(ms.c.height, 0.031f);
   EXPECT_EQ(ms.c.er, 2.2f);
   EXPECT_EQ(ms.c.thick, 0.0014f);
   const Request sl = parse({"--stripline"});
-  EXPECT_EQ(sl.c.msorsl, 2);
+  EXPECT_EQ(sl.c.medium, Medium::stripline);
   EXPECT_EQ(sl.c.height, 0.062f);
 }
 

@@ -43,7 +43,7 @@ Pair designs(std::vector<std::string> construction, const std::string& f0) {
 
 // The strips are those of the interactive program's dimensional report for the worked example on
 // the shipped substrate (README: H = 0.031", Er = 2.2, T = 0.0014"), widths and lengths to the
-// four decimals it prints: each stub position is two stubs of ysm2 (ysc2), each with its own eff.
+// four decimals it prints: each stub position is two stubs of zsm2 (zsc2), each with its own eff.
 TEST(Physical, MicrostripStripsAreThoseOfTheDimensionalReport) {
   const Study s = studyOf({"--microstrip"});
   struct Row {

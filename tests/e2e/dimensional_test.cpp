@@ -97,6 +97,16 @@ TEST(DimensionalReport, ConstructionChoicesAndDefaults) {
   EXPECT_TRUE(std::regex_search(air.out, std::regex(R"(\r\n       1 [ .0-9]{7}  0\.9843[ .0-9]{7}  0\.9843 \*)")));
 }
 
+// Infinite dimensions keep the defaults of the chosen construction, as zeros do.
+TEST(DimensionalReport, InfiniteDimensionsTakeTheDefaults) {
+  for (const char* type : {"1", "2"}) {
+    const Session inf(script({type, "inf", "1e39", "1E10000", "", "4"}));
+    const Session plain(script({type, "", "", "", "", "4"}));
+    EXPECT_EQ(inf.r.status, 0) << type;
+    EXPECT_EQ(inf.out, plain.out) << type;
+  }
+}
+
 TEST(DimensionalReport, StriplineDefaultFromTheFileAndMicrostripOnRequest) {
   auto def = shippedDefaults();
   def.replace(def.find("1.            Construction"), 2, "2.");

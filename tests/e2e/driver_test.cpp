@@ -210,6 +210,21 @@ TEST(DefaultsFile, RejectedEntries) {
   }
 }
 
+// A value that is not finite is a damaged entry, named like any other; the run goes no further.
+// (The attenuation is held as its magnitude: minus infinity is damaged too.)
+TEST(DefaultsFile, InfiniteEntriesAreNamed) {
+  const auto ls = shippedLines();
+  for (const int line : {2, 3, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16}) {
+    for (const char* text : {"inf", "1e39", "-Infinity"}) {
+      auto bad = ls;
+      bad[static_cast<std::size_t>(line - 1)] = text;
+      const Result r = runWithDefaults(join(bad, 18), answers({"", "", "", "", "", "", "", "", "3"}));
+      EXPECT_EQ(r.out, errorMessage(LABELS[line - 1])) << "line " << line << " '" << text << "'";
+      EXPECT_EQ(r.err, "") << "line " << line << " '" << text << "'";
+    }
+  }
+}
+
 TEST(DefaultsFile, AcceptedEdgeValuesAndFreeComments) {
   struct Case {
     int line;

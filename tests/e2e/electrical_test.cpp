@@ -189,6 +189,35 @@ TEST(ElectricalDialogue, AnswersAndTheirDefaults) {
   }
 }
 
+// An infinite answer, typed as inf or as a number too large for a float, keeps its default as a
+// zero does: the conversation is then byte for byte that of blank answers.
+TEST(ElectricalDialogue, InfiniteAnswersTakeTheDefaults) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> infinite, blank;  // the electrical dialogue, then no storage and exit
+  };
+  const Case cases[] = {
+      {"every answer, N entered",
+       {"inf", "1e39", "Infinity", "-inf", "1E10000", "inf", "1e39", "", "3"},
+       {"", "", "", "", "", "", "", "", "3"}},
+      {"N derived: skirt and attenuation",
+       {"", "", "", "", "2", "inf", "-1e39", "", "", "3"},
+       {"", "", "", "", "2", "", "", "", "", "3"}},
+      {"N derived: a skirt of minus infinity is below the band but not finite",
+       {"", "", "", "", "2", "-inf", "inf", "", "", "3"},
+       {"", "", "", "", "2", "", "", "", "", "3"}},
+  };
+  for (const Case& c : cases) {
+    std::string infinite, blank;
+    for (const std::string& a : c.infinite) infinite += a + "\n";
+    for (const std::string& a : c.blank) blank += a + "\n";
+    const Session inf(infinite), plain(blank);
+    EXPECT_EQ(inf.r.status, 0) << c.what << "\n" << inf.r.err;
+    EXPECT_EQ(inf.out, plain.out) << c.what;
+    EXPECT_FALSE(inf.has("Inf") || inf.has("NaN")) << c.what;
+  }
+}
+
 TEST(ElectricalDialogue, ButterworthDerivesNineteenSections) {
   Session s(answers({"", "", "2", "2", "", "", "", "", "3"}));
   EXPECT_TRUE(s.has(RESPONSE + METHOD + P_SKIRT + P_ATTEN + sectionsNeeded(" 19", "  41.3") + P_Z0));

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dialogue/design.h"
 #include "dialogue/records.h"
 #include "textio/textio.h"
 
@@ -40,7 +39,6 @@ InProcessResult runInProcess(const std::string& input, ClockHook clock) {
   std::FILE* inFp = in.empty() ? std::fopen("/dev/null", "r") : fmemopen(in.data(), in.size(), "r");
   Sink out, err;
   resetUnits();
-  forgetLastMicrostripAnalysis();  // each run starts without a microstrip analysis
   setConsole(inFp, out.fp, err.fp);
   setStopHook(stopHere);
   setClockHook(clock);

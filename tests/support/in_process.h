@@ -19,7 +19,7 @@ struct InProcessResult {
 DateTimeValues fixedClock();
 
 // Runs the program in the current working directory with the given standard input. The
-// program-wide state of the text layer and of the microstrip analysis is reset first.
+// program-wide state of the text layer is reset first (the run's own state is the driver's).
 InProcessResult runInProcess(const std::string& input, ClockHook clock = fixedClock);
 
 }  // namespace quendrix::testing

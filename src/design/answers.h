@@ -1,0 +1,43 @@
+// The tests an answer or a defaults-file entry must pass before it replaces a default. Every
+// test requires a finite value: an infinite number (inf, or one too large for a float such as
+// 1e39) and a NaN fail every test, so an answer keeps its default exactly as a zero does and a
+// defaults entry is damaged.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "design/records.h"
+
+namespace quendrix {
+
+// The nearest integer of a choice, halves away from zero; NaN, an infinity or a value outside
+// the 32-bit range gives -2147483648, which no choice accepts. The same rule as the text layer's
+// nearestInteger, for the defaults file, which is read here without the text layer.
+std::int32_t nearestChoice(float x);
+
+inline bool finite(float x) { return std::isfinite(x); }
+// Greater than zero: centre frequency, bandwidth, ripple, impedance, heights, an entered T.
+inline bool aboveZero(float x) { return finite(x) && x > 0; }
+
+// Answers of the electrical dialogue. A real answer is taken when it passes its test, else the
+// default; a choice is an answer already rounded by nearestInteger.
+inline float positiveOr(float answer, float def) { return aboveZero(answer) ? answer : def; }
+// The response: 1 or 2, else the default.
+Response responseOr(std::int32_t choice, Response def);
+// The skirt frequency: taken below flow or above fhigh (the band edges belong to the band), and
+// not 0; else the default.
+float skirtFrequencyOr(float answer, float flow, float fhigh, float def);
+// The attenuation at the skirt: its magnitude when that is above 0, else the default.
+float attenuationOr(float answer, float def);
+// The method for the number of sections: above 0, else 1 (n entered).
+inline std::int32_t methodOr(std::int32_t choice) { return choice > 0 ? choice : 1; }
+// The number of sections entered: above 1, else the default.
+inline std::int32_t sectionsOr(std::int32_t choice, std::int32_t def) { return choice > 1 ? choice : def; }
+
+// Answers of the dimensional dialogue: the construction (1 or 2, else the default), and Er,
+// taken above the single-precision value nearest 0.99999 (so 1 is taken and 0.99999 is not).
+Medium mediumOr(std::int32_t choice, Medium def);
+inline float permittivityOr(float answer, float def) { return finite(answer) && answer > 0.99999f ? answer : def; }
+
+}  // namespace quendrix

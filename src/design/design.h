@@ -1,0 +1,93 @@
+// The computations of a design that the console dialogue and the frequency analysis share: the
+// band values, the number of sections from a skirt attenuation, the electrical synthesis without
+// its report, and the strips of one dimensional row. They print nothing, keep nothing between
+// calls, and return their results; the one value carried from strip to strip is in a state
+// object the caller owns.
+#pragma once
+
+#include <cstdint>
+
+#include "design/records.h"
+#include "lines/lines.h"
+
+namespace quendrix {
+
+// Percentage bandwidth, band edges and the electrical length of the quarter-wave stubs and lines
+// at the lower band edge, radians. Each is formed in double from f0 and bw (MHz) and rounded once
+// to float.
+struct BandValues {
+  float percent = 0, flow = 0, fhigh = 0, theta1 = 0;
+};
+BandValues bandValues(float f0, float bw);
+
+// The number of sections for the attenuation a1 (dB) at the skirt frequency f1, by nsectn's
+// bandpass mapping over the band flow..fhigh with the ripple (dB) of the response. fc is the
+// band edge on the skirt's side; a2 the attenuation n sections give at f1. ok is false when no
+// order reaches the attenuation; n and a2 are then 0.
+struct SkirtOrder {
+  float fc = 0;
+  std::int32_t n = 0;
+  float a2 = 0;
+  bool ok = false;
+};
+SkirtOrder sectionsFromSkirt(float ripple, float a1, float f1, float flow, float fhigh, Response response);
+
+// The electrical synthesis in its steps, in the order the electrical step runs them.
+// Prototype: a design holding ya = 1/z0, the prototype g for fs.n sections and h = 1.
+ElectricalDesign electricalPrototype(const FilterSpec& fs);
+// The ripple the reports state once the prototype is made: 3 dB, the band-edge level, for a
+// Butterworth response; the ripple asked for otherwise.
+float statedRipple(const FilterSpec& fs);
+// Matthaei's stub and line admittances into ysm, ylm; Cristal's into ysc, ylc.
+void matthaeiAdmittances(const FilterSpec& fs, ElectricalDesign& ed);
+void cristalAdmittances(const FilterSpec& fs, ElectricalDesign& ed);
+// Row k of n: the impedances of the admittances, and each stub position built as two equal
+// stubs (zsm2, zsc2). The lines of row k are converted only when k < n.
+void impedanceRow(ElectricalDesign& ed, std::int32_t k, std::int32_t n);
+// The load resistance the design needs: g(n+1) z0.
+float loadImpedance(const FilterSpec& fs, const ElectricalDesign& ed);
+// All of the above for a complete FilterSpec: the admittances, the impedances and zload (the
+// ripple is the caller's to restate, see statedRipple).
+ElectricalDesign electricalSynthesis(const FilterSpec& fs);
+
+// What the width searches of a run carry from one strip to the next: the last microstrip
+// analysis, zero at the start and replaced only by a search that analysed a width. Its owner
+// keeps it across designs and passes (the conversation for the whole run).
+struct WidthSearchState {
+  MicrostripAnalysis lastMicrostrip{};
+};
+
+// A quarter of the free-space wavelength at f0 (MHz), inches.
+float quarterWave(float f0);
+
+// One strip synthesized for an impedance in a construction.
+struct Strip {
+  float w = 0;    // width, inches; the last width tried when unrealizable
+  float eff = 0;  // the effective permittivity its quarter-wave length takes
+  float z = 0;    // stripline: the impedance the search reached (the wanted one when its
+                  // estimate was refused); microstrip: the wanted impedance
+  bool realizable = false;
+};
+// The width for the impedance z at f0 (MHz): slwb in stripline (eff = er); mswh at 0.001·f0 GHz
+// under a cover 10 inches up in microstrip (eff the dispersive one at f0 of the last microstrip
+// analysis, see WidthSearchState).
+Strip synthesizeStrip(const Construction& c, float f0, float z, WidthSearchState& state);
+// The quarter-wave length of a strip of effective permittivity eff, inches.
+float stripLength(float qwave, float eff);
+
+// The impedances wanted for row k: the two-stub impedances of stub k and, when the row has one,
+// the impedances of line k,k+1, per method.
+struct RowImpedances {
+  float stubCristal = 0, stubMatthaei = 0, lineCristal = 0, lineMatthaei = 0;
+};
+// Row k: the strips in the order Cristal stub, Matthaei stub, then (hasLine) Cristal line and
+// Matthaei line, and their quarter-wave lengths.
+struct DimensionalRow {
+  Strip stubCristal, stubMatthaei, lineCristal, lineMatthaei;
+  bool hasLine = false;
+  float qwsc = 0, qwsm = 0, qwlc = 0, qwlm = 0;
+};
+DimensionalRow dimensionalRow(const Construction& c, float f0, float qwave, const RowImpedances& wanted, bool hasLine,
+                              WidthSearchState& state);
+
+}  // namespace quendrix
