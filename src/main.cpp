@@ -21,7 +21,8 @@ int main() {
   // A console that goes away is a failed write (a run-time error stop), not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   quendrix::removeUnfinishedReportsOnSignals();
-  const int status = quendrix::quendrix();
-  quendrix::finishRun();
+  quendrix::Run run;  // the console of the process, the local clock; a stop ends the process
+  const int status = quendrix::quendrix(run);
+  run.io.finish();
   return status;
 }

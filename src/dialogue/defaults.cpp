@@ -18,21 +18,22 @@ constexpr std::string_view ERROR_MESSAGE =
 
 // The next record of the file on unit 2, its first 20 columns padded with blanks (all that any
 // entry reads), or nothing at the end of the file.
-std::optional<std::string> nextRecord() {
+std::optional<std::string> nextRecord(TextChannels& io) {
   std::string record;
-  if (readLayout(UNIT_FILE2, "(A20)", {&record}, OnFailure::REPORT) != ReadResult::OK) return std::nullopt;
+  if (readLayout(io, UNIT_FILE2, "(A20)", {&record}, OnFailure::REPORT) != ReadResult::OK) return std::nullopt;
   return record;
 }
 
 }  // namespace
 
 bool loadDefaults(Defaults& d, ReportSink& sink) {
-  openFile(UNIT_FILE2, DEFAULTS_FILE, OpenMode::READ_EXISTING);
-  sink.defaultsFile = unitIdentity(UNIT_FILE2);
+  TextChannels& io = sink.io;
+  io.open(UNIT_FILE2, DEFAULTS_FILE, OpenMode::READ_EXISTING);
+  sink.defaultsFile = io.identity(UNIT_FILE2);
 
-  DefaultsResult loaded = parseDefaults(nextRecord);
+  DefaultsResult loaded = parseDefaults([&io] { return nextRecord(io); });
   if (loaded.fault) {
-    writeLayout(UNIT_CONSOLE_OUT, loaded.fault->ended ? END_MESSAGE : ERROR_MESSAGE,
+    writeLayout(io, UNIT_CONSOLE_OUT, loaded.fault->ended ? END_MESSAGE : ERROR_MESSAGE,
                 {std::string_view(loaded.fault->var)});
     return false;
   }

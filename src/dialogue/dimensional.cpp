@@ -10,10 +10,10 @@ namespace {
 
 constexpr ReportKind KIND = ReportKind::DIMENSIONAL;
 
-float answer(std::string_view prompt) {
+float answer(TextChannels& io, std::string_view prompt) {
   float temp = 0;
-  promptLayout(UNIT_CONSOLE_OUT, prompt);
-  readLayout(UNIT_CONSOLE_IN, "(F13.0)", {&temp});
+  promptLayout(io, UNIT_CONSOLE_OUT, prompt);
+  readLayout(io, UNIT_CONSOLE_IN, "(F13.0)", {&temp});
   return temp;
 }
 
@@ -38,28 +38,28 @@ void tableHeader(const ReportSink& sink) {
 
 }  // namespace
 
-void dimensionalDialogue(const Defaults& d, Construction& c) {
-  writeLayout(UNIT_CONSOLE_OUT,
+void dimensionalDialogue(TextChannels& io, const Defaults& d, Construction& c) {
+  writeLayout(io, UNIT_CONSOLE_OUT,
               "(/,1X,'Please enter the following Dimensional Data:',/,7X, '*1: Microstrip Filter, or',/,8X, '2: "
               "Stripline Filter')");
-  float temp = answer("(11X,'Filter TYPE selected = ')");
+  float temp = answer(io, "(11X,'Filter TYPE selected = ')");
   // 1 is microstrip, 2 stripline; any other answer takes the construction of the defaults file.
   c.medium = mediumOr(nearestInteger(temp), d.mediumdef);
   const bool microstrip = c.medium == Medium::microstrip;
 
   // Every answer that fails its test takes the default of the chosen construction.
-  temp = answer(microstrip ? "(7X,'-Microstrip`s Dielectric Thickness (H), Inches = ')"
+  temp = answer(io, microstrip ? "(7X,'-Microstrip`s Dielectric Thickness (H), Inches = ')"
                            : "(7X,'-Stripline`s Ground Plane Spacing  (B), Inches = ')");
   c.height = positiveOr(temp, microstrip ? d.heightms : d.heightsl);
-  temp = answer("(7X,'-Substrate`s Relative Dielectric Constant (Er) = ')");
+  temp = answer(io, "(7X,'-Substrate`s Relative Dielectric Constant (Er) = ')");
   c.er = permittivityOr(temp, microstrip ? d.erms : d.ersl);
-  temp = answer("(7X,'-Center Conductor`s Strip Thickness(T), Inches = ')");
+  temp = answer(io, "(7X,'-Center Conductor`s Strip Thickness(T), Inches = ')");
   c.thick = positiveOr(temp, microstrip ? d.thickms : d.thicksl);
 }
 
 void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink, ElectricalDesign& ed,
                      const Defaults& d, Construction& c, DimensionalDesign& dd, WidthSearchState& searches) {
-  dimensionalDialogue(d, c);
+  dimensionalDialogue(sink.io, d, c);
   storageDialogue(sink, KIND, d);
   headerBlock(sink, fs, stamp, c);
   tableHeader(sink);
@@ -70,8 +70,8 @@ void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink,
   // A search that found no width is followed at once by its message on the console; the row is
   // computed whole before it is printed, so each message stands just before the row (or the
   // system line) it concerns, in the order of the searches.
-  const auto message = [](const Strip& s) {
-    if (!s.realizable) reportUnrealizableWidth();
+  const auto message = [&sink](const Strip& s) {
+    if (!s.realizable) reportUnrealizableWidth(sink.io);
   };
   for (std::int32_t k = 1; k <= n; ++k) {
     const bool hasLine = k <= n - 1;

@@ -14,9 +14,12 @@
 
 namespace quendrix {
 
-// The console plus one report-file channel per report kind.
+// The console plus one report-file channel per report kind: the run's channels, with what the
+// storage dialogues decided.
 enum class ReportKind { ELECTRICAL, DIMENSIONAL };
 struct ReportSink {
+  explicit ReportSink(TextChannels& channels) : io(channels) {}
+  TextChannels& io;
   std::int32_t istore = 2;               // 1: the report is being stored; 2: console only
   std::string fne = text20(""), fnd = text20("");  // names the channels were last opened under
   std::string fname = text20("");        // the answer buffer both storage dialogues share
@@ -28,10 +31,10 @@ struct ReportSink {
 bool loadDefaults(Defaults& d, ReportSink& sink);
 
 // Date and time at the top of a design.
-DesignStamp takeDesignStamp();
+DesignStamp takeDesignStamp(const TextChannels& io);
 
 // Electrical design dialogue: a complete FilterSpec from the user's answers.
-void electricalDialogue(const Defaults& d, FilterSpec& fs);
+void electricalDialogue(TextChannels& io, const Defaults& d, FilterSpec& fs);
 
 // Report storage: the question, a report line to the console and the file, the end of a report.
 void storageDialogue(ReportSink& sink, ReportKind kind, const Defaults& d);
@@ -47,15 +50,34 @@ void electricalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink, 
                     const Defaults& d);
 
 // Dimensional step: dialogue, storage question, synthesis interleaved with its report.
-void dimensionalDialogue(const Defaults& d, Construction& c);
+void dimensionalDialogue(TextChannels& io, const Defaults& d, Construction& c);
 // The width searches carry the last microstrip analysis in searches, which the driver keeps for
 // the whole run.
 void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink, ElectricalDesign& ed,
                      const Defaults& d, Construction& c, DimensionalDesign& dd, WidthSearchState& searches);
 
-// The main program: the whole conversation. Returns the exit status of a run that ends normally:
-// 0, or 1 when the defaults file was refused (its message then stands on the console and nothing
-// was designed). A run-time error stop does not return.
-int quendrix();
+// The state of one run of the conversation, owned by its driver: everything that lives from one
+// call to the next. Nothing of it is program-wide, so two runs in one process never meet.
+struct Run {
+  explicit Run(ConsoleStreams console = {}, StopPolicy policy = StopPolicy::EXIT, Clock clock = localClock)
+      : io(console, policy, clock) {}
+  TextChannels io;    // console, report files, open lines, clock and what a stop does
+  ReportSink sink{io};  // what the storage dialogues decided, and the defaults file's identity
+  Defaults defaults;  // loaded once, never changed
+  DesignStamp stamp;  // the top of the current design
+  FilterSpec fs;
+  ElectricalDesign ed;
+  Construction c;
+  DimensionalDesign dd;
+  // The last microstrip analysis of the run: zero at the start, never reset between designs,
+  // changed only by a search that analysed a width.
+  WidthSearchState searches;
+};
+
+// The main program: the whole conversation on the run's channels. Returns the exit status of a
+// run that ends normally: 0, or 1 when the defaults file was refused (its message then stands on
+// the console and nothing was designed). A run-time error stop does not return: it ends the
+// process, or throws RunStopped under StopPolicy::THROW.
+int quendrix(Run& run);
 
 }  // namespace quendrix

@@ -16,18 +16,20 @@ constexpr std::string_view FILENAME_PROMPT = "(11X,'Enter your FILENAME for Outp
 
 // Reads a file name; a blank answer keeps the name member as it is.
 void readName(ReportSink& sink, std::string& name) {
-  promptLayout(UNIT_CONSOLE_OUT, FILENAME_PROMPT);
+  TextChannels& io = sink.io;
+  promptLayout(io, UNIT_CONSOLE_OUT, FILENAME_PROMPT);
   sink.fname = text20("");
-  readLayout(UNIT_CONSOLE_IN, "(A20)", {&sink.fname});
+  readLayout(io, UNIT_CONSOLE_IN, "(A20)", {&sink.fname});
   if (!isBlankText(sink.fname)) name = sink.fname;
 }
 
 }  // namespace
 
 void storageDialogue(ReportSink& sink, ReportKind kind, const Defaults& d) {
-  promptLayout(UNIT_CONSOLE_OUT, "(/,6X,'Is Output Data STORAGE desired? (1=Yes) = ')");
+  TextChannels& io = sink.io;
+  promptLayout(io, UNIT_CONSOLE_OUT, "(/,6X,'Is Output Data STORAGE desired? (1=Yes) = ')");
   float temp = 0;
-  readLayout(UNIT_CONSOLE_IN, "(F13.0)", {&temp});
+  readLayout(io, UNIT_CONSOLE_IN, "(F13.0)", {&temp});
   sink.istore = 2;
   if (nearestInteger(temp) != 1) return;
   sink.istore = 1;
@@ -35,7 +37,7 @@ void storageDialogue(ReportSink& sink, ReportKind kind, const Defaults& d) {
   std::string& name = nameOf(sink, kind);
   const std::string& defaultName = kind == ReportKind::ELECTRICAL ? d.fnedef : d.fnddef;
   name = defaultName;
-  writeLayout(UNIT_CONSOLE_OUT,
+  writeLayout(io, UNIT_CONSOLE_OUT,
               "(6X,'Enter a FILENAME (up to 20 characters) for Output Data storage: ',/,10X,'-Enter: Filename.xls for "
               "storage in a spreadsheet',/,10X,'-Enter: Filename.doc for storage in a word processor',/,10X,'-Enter: "
               "Filename.txt for storage as a text document')");
@@ -43,13 +45,13 @@ void storageDialogue(ReportSink& sink, ReportKind kind, const Defaults& d) {
 
   // Neither the defaults file nor the file the console output goes to (a transcript) is ever
   // replaced by a report, whatever way its name is written.
-  const FileIdentity transcript = unitIdentity(UNIT_CONSOLE_OUT);
+  const FileIdentity transcript = io.identity(UNIT_CONSOLE_OUT);
   for (;;) {
     const FileIdentity chosen = fileIdentity(trimTrailingBlanks(name));
     if (sink.defaultsFile.valid && chosen == sink.defaultsFile) {
-      writeLayout(UNIT_CONSOLE_OUT, "(11X,'Quendrix.DEF holds the default data; enter another FILENAME.')");
+      writeLayout(io, UNIT_CONSOLE_OUT, "(11X,'Quendrix.DEF holds the default data; enter another FILENAME.')");
     } else if (transcript.valid && chosen == transcript) {
-      writeLayout(UNIT_CONSOLE_OUT, "(11X,'That file holds the console output; enter another FILENAME.')");
+      writeLayout(io, UNIT_CONSOLE_OUT, "(11X,'That file holds the console output; enter another FILENAME.')");
     } else {
       break;
     }
@@ -63,15 +65,16 @@ void storageDialogue(ReportSink& sink, ReportKind kind, const Defaults& d) {
   const FileIdentity target = fileIdentity(path);
   if (target.valid) {
     for (int unit : {UNIT_FILE2, UNIT_DIMENSIONAL})
-      if (unitConnected(unit) && unitIdentity(unit) == target) closeUnit(unit);
+      if (io.connected(unit) && io.identity(unit) == target) io.close(unit);
   }
-  openFile(unitOf(kind), path, OpenMode::REPLACE);
+  io.open(unitOf(kind), path, OpenMode::REPLACE);
 }
 
 void reportLine(const ReportSink& sink, ReportKind kind, std::string_view layout,
                 std::initializer_list<OutValue> values) {
-  writeLayout(UNIT_CONSOLE_OUT, layout, values);
-  if (sink.istore == 1) writeLayout(unitOf(kind), layout, values);
+  TextChannels& io = sink.io;
+  writeLayout(io, UNIT_CONSOLE_OUT, layout, values);
+  if (sink.istore == 1) writeLayout(io, unitOf(kind), layout, values);
 }
 
 void reportTitle(const ReportSink& sink, ReportKind kind, const DesignStamp& st) {
@@ -85,12 +88,13 @@ void reportTitle(const ReportSink& sink, ReportKind kind, const DesignStamp& st)
 }
 
 void endOfReport(ReportSink& sink, ReportKind kind) {
+  TextChannels& io = sink.io;
   if (sink.istore != 1) return;
   const std::string& name = nameOf(sink, kind);
   reportLine(sink, kind, "(14X,'Output Data stored in User filename: ',A20)", {std::string_view(name)});
   // The end mark: the file is cut here. The channel stays connected until the run ends or a
   // later report takes it, and writes nothing more.
-  endFile(unitOf(kind));
+  io.endFile(unitOf(kind));
 }
 
 }  // namespace quendrix

@@ -5,8 +5,8 @@
 
 namespace quendrix {
 
-void reportUnrealizableWidth() {
-  writeLayout(UNIT_CONSOLE_OUT,
+void reportUnrealizableWidth(TextChannels& io) {
+  writeLayout(io, UNIT_CONSOLE_OUT,
               "(/,6X,'The Impedance requires an unrealizable Strip Width.',/,"
               "6X,'Strip Width SYNTHESIS calculations terminated by Quendrix.')");
 }

@@ -42,33 +42,4 @@ ReadResult readLayout(TextChannels& io, int unit, std::string_view layout, std::
                       OnFailure mode = OnFailure::STOP,
                       std::source_location where = std::source_location::current());
 
-// ---- The channels of the process, for callers not yet handed channels of their own ----------
-// Each of these acts on one process-wide TextChannels, made on first use from the console set
-// below (standard input, output and error by default).
-TextChannels& processChannels();
-void writeLayout(int unit, std::string_view layout, std::initializer_list<OutValue> values = {},
-                 std::source_location where = std::source_location::current());
-void promptLayout(int unit, std::string_view layout, std::initializer_list<OutValue> values = {},
-                  std::source_location where = std::source_location::current());
-ReadResult readLayout(int unit, std::string_view layout, std::initializer_list<InTarget> targets,
-                      OnFailure mode = OnFailure::STOP,
-                      std::source_location where = std::source_location::current());
-void openFile(int unit, std::string_view name, OpenMode mode,
-              std::source_location where = std::source_location::current());
-void closeUnit(int unit);
-void endFile(int unit, std::source_location where = std::source_location::current());
-bool unitConnected(int unit);
-FileIdentity unitIdentity(int unit);
-DateTimeValues dateAndTime();
-void finishRun(std::source_location where = std::source_location::current());
-// The console, the stop (with a hook, a stop throws RunStopped) and the clock of the process's
-// channels; each takes effect when the channels are next made.
-void setConsole(std::FILE* in, std::FILE* out, std::FILE* err);
-using StopHook = void (*)(int status);
-void setStopHook(StopHook hook);
-using ClockHook = DateTimeValues (*)();
-void setClockHook(ClockHook hook);
-// Forgets the process's channels (closing their files); the next use makes them anew.
-void resetUnits();
-
 }  // namespace quendrix

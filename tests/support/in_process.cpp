@@ -10,12 +10,6 @@ namespace quendrix::testing {
 
 namespace {
 
-struct Stopped {
-  int status;
-};
-[[noreturn]] void stopHere(int status) { throw Stopped{status}; }
-
-
 // A memory stream that collects what is written to it.
 struct Sink {
   char* buf = nullptr;
@@ -34,25 +28,20 @@ struct Sink {
 
 DateTimeValues fixedClock() { return DateTimeValues{{2013, 7, 4, 0, 9, 5, 3, 0}}; }
 
-InProcessResult runInProcess(const std::string& input, ClockHook clock) {
+InProcessResult runInProcess(const std::string& input, Clock clock) {
   std::string in = input;
   std::FILE* inFp = in.empty() ? std::fopen("/dev/null", "r") : fmemopen(in.data(), in.size(), "r");
   Sink out, err;
-  resetUnits();
-  setConsole(inFp, out.fp, err.fp);
-  setStopHook(stopHere);
-  setClockHook(clock);
   InProcessResult r;
-  try {
-    r.status = quendrix();
-    finishRun();
-  } catch (const Stopped& s) {
-    r.status = s.status;
+  {
+    Run run(ConsoleStreams{inFp, out.fp, err.fp}, StopPolicy::THROW, clock);
+    try {
+      r.status = quendrix(run);
+      run.io.finish();
+    } catch (const RunStopped& s) {
+      r.status = s.status;
+    }
   }
-  resetUnits();
-  setConsole(stdin, stdout, stderr);
-  setStopHook(nullptr);
-  setClockHook(nullptr);
   std::fclose(inFp);
   r.out = out.take();
   r.err = err.take();

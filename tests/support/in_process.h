@@ -18,8 +18,8 @@ struct InProcessResult {
 // The clock of an in-process run unless another is given: 4 July 2013, 9:05:03.
 DateTimeValues fixedClock();
 
-// Runs the program in the current working directory with the given standard input. The
-// program-wide state of the text layer is reset first (the run's own state is the driver's).
-InProcessResult runInProcess(const std::string& input, ClockHook clock = fixedClock);
+// Runs the program in the current working directory with the given standard input, on a run of
+// its own: nothing is shared with any other run of the process.
+InProcessResult runInProcess(const std::string& input, Clock clock = fixedClock);
 
 }  // namespace quendrix::testing
