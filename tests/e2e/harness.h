@@ -50,11 +50,12 @@ struct Result {
   int status = -1;
 };
 
-// Runs build/quendrix in the folder with the given standard input.
-inline Result run(const Folder& f, const std::string& input) {
+// Runs build/quendrix in the folder through sh with the given standard input; standard output
+// and error go to .stdout and .stderr unless other redirections are given (e.g. "> log 2>&-").
+inline Result run(const Folder& f, const std::string& input,
+                  const std::string& redirections = "> .stdout 2> .stderr") {
   writeFile(f.dir / ".stdin", input);
-  const std::string cmd = "cd '" + f.dir.string() + "' && '" + QUENDRIX_BINARY +
-                          "' < .stdin > .stdout 2> .stderr";
+  const std::string cmd = "cd '" + f.dir.string() + "' && '" + QUENDRIX_BINARY + "' < .stdin " + redirections;
   const int raw = std::system(cmd.c_str());
   Result r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -17,19 +17,6 @@
 namespace e2e {
 namespace {
 
-// Runs build/quendrix in the folder through sh, with the answers on standard input and the
-// given redirections after them (e.g. "> .stdout 2>&-").
-Result runShell(const Folder& f, const std::string& input, const std::string& redirections) {
-  writeFile(f.dir / ".stdin", input);
-  const std::string cmd = "cd '" + f.dir.string() + "' && '" + QUENDRIX_BINARY + "' < .stdin " + redirections;
-  const int raw = std::system(cmd.c_str());
-  Result r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readFile(f.dir / ".stdout");
-  r.err = readFile(f.dir / ".stderr");
-  return r;
-}
-
 std::vector<std::string> namesIn(const fs::path& dir) {
   std::vector<std::string> ns;
   for (const auto& e : fs::directory_iterator(dir)) ns.push_back(e.path().filename().string());
@@ -121,7 +108,7 @@ TEST(Reliability, TheTranscriptIsNoReportName) {
   Folder f;
   writeFile(f.dir / "Quendrix.DEF", shippedDefaults());
   // Standard output goes to log.txt, which ./log.txt names too; the default name is then taken.
-  const Result r = runShell(f, storedUnder({"log.txt", "./log.txt", ""}), "> log.txt 2> .stderr");
+  const Result r = run(f, storedUnder({"log.txt", "./log.txt", ""}), "> log.txt 2> .stderr");
   EXPECT_EQ(r.status, 0);
   const std::string log = maskStamp(readFile(f.dir / "log.txt"));
   const std::string refusal = blanks(11) + "That file holds the console output; enter another FILENAME.\r\n";
@@ -144,7 +131,7 @@ TEST(Reliability, ClosedStandardStreamsAreNeverTakenByFiles) {
     // into the report.
     Folder f;
     writeFile(f.dir / "Quendrix.DEF", shippedDefaults());
-    const Result r = runShell(f, answers({"", "", "", "", "", "", "", "1", "e.txt", "x"}), "> .stdout 2>&-");
+    const Result r = run(f, answers({"", "", "", "", "", "", "", "1", "e.txt", "x"}), "> .stdout 2>&-");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(maskStamp(readFile(f.dir / "e.txt")), workedExampleReport() + storedLine(name20("e.txt")));
   }
@@ -179,8 +166,8 @@ TEST(Reliability, OutputThroughAPipeIsTheSameBytes) {
   writeFile(f.dir / "Quendrix.DEF", shippedDefaults());
   const std::string input = answers({"", "", "", "", "", "", "", "1", "e.txt", "1", "", "", "", "", "", "3", "2", "",
                                      "", "", "", "4"});
-  const Result toFile = runShell(f, input, "> .stdout 2> .stderr");
-  const Result throughPipe = runShell(f, input, "2> .stderr | cat > .stdout");
+  const Result toFile = run(f, input, "> .stdout 2> .stderr");
+  const Result throughPipe = run(f, input, "2> .stderr | cat > .stdout");
   EXPECT_EQ(toFile.status, 0);
   EXPECT_EQ(throughPipe.status, 0);
   EXPECT_EQ(maskStamp(throughPipe.out), maskStamp(toFile.out));
