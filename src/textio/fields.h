@@ -16,6 +16,11 @@ std::string formatReal(float x, int w, int d);
 std::string formatInt(std::int32_t x, int w);
 // Aw: the first w characters, or the text right-aligned behind blanks.
 std::string formatText(std::string_view s, int w);
+// The same three fields appended to out, without a string of their own: what the layout
+// interpreter writes a record with.
+void appendReal(std::string& out, float x, int w, int d);
+void appendInt(std::string& out, std::int32_t x, int w);
+void appendText(std::string& out, std::string_view s, int w);
 
 // ---- Readers: the characters of one field (already cut at its width or at a comma). ----
 enum class FieldStatus { OK, BAD };
