@@ -113,8 +113,9 @@ void appendRightAligned(std::string& out, std::string_view text, int w) {
     appendStars(out, w);
     return;
   }
-  out.append(static_cast<std::size_t>(w) - text.size(), ' ');
-  out.append(text);
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w), ' ');
+  std::memcpy(out.data() + at + (static_cast<std::size_t>(w) - text.size()), text.data(), text.size());
 }
 
 // Fw.d through the exact decimal value in general: any magnitude, any number of decimals.

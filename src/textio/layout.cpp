@@ -37,7 +37,9 @@ bool isData(const Item& item) {
 }
 
 // Reads a layout and hands each item of its expansion, in order, to visit(item) until visit
-// returns false.
+// returns false. visit.mark() tells where the visitor stands, and visit.repeat(mark, times)
+// does again, times over, what the visitor did since mark: the interpreter asks for it in place
+// of the further repetitions of a group without data items.
 //
 // check() parses the whole layout as parseLayout does, with its grammar and every bound, and
 // says whether parseLayout accepts it; it only counts the items, as parseLayout's expansion
@@ -100,6 +102,7 @@ class Interpreter {
     if (!visiting || stopped_) return !stopped_;
     for (int r = 0; r < times; ++r) {
       ++visited_;
+      if (isData(item)) ++data_;
       if (!visit_(item)) {
         stopped_ = true;
         return false;
@@ -176,17 +179,11 @@ class Interpreter {
       if (k == '(') {
         ++i;
         const std::size_t start = i;
-        const std::size_t before = visited_;
+        const Mark before = mark();
         Items inner;
         if (!group(i, inner, depth + 1, visiting && count > 0)) return false;
         if (!add(g, n * inner.count, n * inner.columns)) return false;
-        // The further repetitions, unless the group visits nothing.
-        if (visiting && visited_ != before) {
-          for (int r = 1; r < count && !stopped_; ++r) {
-            std::size_t j = start;
-            walkGroup(j, true);
-          }
-        }
+        if (visiting) repeatGroup(start, before, count);
       } else if (k == 'X' || k == 'x') {
         ++i;
         if (!hasCount) return false;
@@ -220,6 +217,31 @@ class Interpreter {
       }
       needSeparator = true;
     }
+  }
+
+  // Where the walk stands: items and data items visited, and the visitor's own mark.
+  struct Mark {
+    std::size_t visited, data, visitor;
+  };
+  Mark mark() const { return Mark{visited_, data_, visit_.mark()}; }
+
+  // The repetitions after the first of the group whose text starts at start, the first one
+  // having been visited since `before`. A group that visited nothing is passed over however
+  // often it repeats; a group of literals, blanks and slashes alone visits the same items and
+  // cannot end the walk, so the visitor repeats what it did; any other group is read again.
+  // False once visit has ended the walk.
+  bool repeatGroup(std::size_t start, const Mark& before, int count) {
+    if (stopped_) return false;
+    if (visited_ == before.visited || count < 2) return true;
+    if (data_ == before.data) {
+      visit_.repeat(before.visitor, count - 1);
+      return true;
+    }
+    for (int r = 1; r < count; ++r) {
+      std::size_t j = start;
+      if (!walkGroup(j, true)) return false;
+    }
+    return true;
   }
 
   // Visits the items of a checked group from i to its closing parenthesis (consumed); with
@@ -256,13 +278,9 @@ class Interpreter {
         // Each repetition reads the group's text again; a group that visits nothing is passed
         // over once, however often it repeats.
         const std::size_t start = i;
-        const std::size_t before = visited_;
+        const Mark before = mark();
         if (!walkGroup(i, visiting && count > 0)) return false;
-        if (visited_ == before) continue;
-        for (int r = 1; r < count; ++r) {
-          i = start;
-          if (!walkGroup(i, visiting)) return false;
-        }
+        if (visiting && !repeatGroup(start, before, count)) return false;
       } else if (k == 'X' || k == 'x') {
         if (!visit(Item{LayoutItem::BLANKS, count, 0, {}, false}, visiting)) return false;
       } else if (k == 'H' || k == 'h') {
@@ -291,9 +309,23 @@ class Interpreter {
   Visit& visit_;
   std::size_t produced_ = 0;
   std::size_t columns_ = 0;
-  std::size_t visited_ = 0;
+  std::size_t visited_ = 0;  // items visited
+  std::size_t data_ = 0;     // data items among them
   bool stopped_ = false;
 };
+
+// A visitor of three callables: the item, the mark, and the repetition.
+template <class OnItem, class OnMark, class OnRepeat>
+struct Visitor {
+  OnItem onItem;
+  OnMark onMark;
+  OnRepeat onRepeat;
+  bool operator()(const Item& item) { return onItem(item); }
+  std::size_t mark() const { return onMark(); }
+  void repeat(std::size_t mark, int times) { onRepeat(mark, times); }
+};
+template <class OnItem, class OnMark, class OnRepeat>
+Visitor(OnItem, OnMark, OnRepeat) -> Visitor<OnItem, OnMark, OnRepeat>;
 
 [[noreturn]] void invalidLayout(std::string_view layout, int unit, std::source_location where) {
   detail::runtimeStop(where, unit, "Invalid layout string " + std::string(layout));
@@ -350,7 +382,14 @@ void write(int unit, std::string_view layout, std::initializer_list<OutValue> va
     if (isData(item)) ++value;
     return true;
   };
-  if (!Interpreter(layout, writeItem).check(true)) invalidLayout(layout, unit, where);
+  // The characters written since the mark, again: out has the room, so no copy is made.
+  const auto again = [&](std::size_t mark, int times) {
+    const std::size_t n = out.size() - mark;
+    out.reserve(out.size() + n * static_cast<std::size_t>(times));
+    for (int r = 0; r < times; ++r) out.append(out.data() + mark, n);
+  };
+  Visitor writer{writeItem, [&] { return out.size(); }, again};
+  if (!Interpreter(layout, writer).check(true)) invalidLayout(layout, unit, where);
   if (mismatch != nullptr) detail::runtimeStop(where, unit, mismatch);
   if (!prompt) out += "\r\n";
   detail::emit(unit, out, prompt, where);
@@ -370,8 +409,8 @@ void promptLayout(int unit, std::string_view layout, std::initializer_list<OutVa
 
 ReadResult readLayout(int unit, std::string_view layout, std::initializer_list<InTarget> targets,
                       OnFailure mode, std::source_location where) {
-  const auto nothing = [](const Item&) { return true; };
-  if (!Interpreter(layout, nothing).check(false)) invalidLayout(layout, unit, where);
+  Visitor checker{[](const Item&) { return true; }, [] { return std::size_t{0}; }, [](std::size_t, int) {}};
+  if (!Interpreter(layout, checker).check(false)) invalidLayout(layout, unit, where);
   std::string record;
   if (!detail::readRecord(unit, record, where)) {
     if (mode == OnFailure::REPORT) return ReadResult::END;
@@ -437,7 +476,10 @@ ReadResult readLayout(int unit, std::string_view layout, std::initializer_list<I
     }
     return true;
   };
-  Interpreter(layout, readItem).walk();
+  // Blanks skip columns; literals and slashes skip none.
+  const auto again = [&](std::size_t mark, int times) { pos += (pos - mark) * static_cast<std::size_t>(times); };
+  Visitor reader{readItem, [&] { return pos; }, again};
+  Interpreter(layout, reader).walk();
   return result;
 }
 
