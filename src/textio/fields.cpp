@@ -421,8 +421,8 @@ void readText(std::string_view field, int w, std::string& target) {
 
 namespace {
 
-constexpr std::size_t MAX_ITEMS = 100000;
-constexpr std::size_t MAX_COLUMNS = 1000000;
+constexpr std::size_t MAX_ITEMS = LAYOUT_MAX_ITEMS;
+constexpr std::size_t MAX_COLUMNS = LAYOUT_MAX_COLUMNS;
 
 struct LayoutParser {
   std::string_view s;

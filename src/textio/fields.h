@@ -2,6 +2,7 @@
 // from the characters of one field, and parsing a layout string into its items.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ struct LayoutItem {
 };
 // Parses a parenthesised layout and expands its repeated groups. Returns false for a layout
 // that is not well formed (or would expand to an unreasonable number of items or columns).
+// The layout interpreter of the transfers follows the same grammar and bounds without building
+// the items; parseLayout is what its tests and fuzz target compare it with.
 bool parseLayout(std::string_view layout, std::vector<LayoutItem>& items);
+// The bounds: items of the expansion, a group's items counted once when the group is parsed
+// and again for each repetition, and the columns they can write.
+inline constexpr std::size_t LAYOUT_MAX_ITEMS = 100000;
+inline constexpr std::size_t LAYOUT_MAX_COLUMNS = 1000000;
 
 }  // namespace quendrix

@@ -18,8 +18,8 @@ namespace {
 
 // The bounds of parseLayout: a layout that would expand to more items or a wider record is
 // not well formed.
-constexpr std::size_t MAX_ITEMS = 100000;
-constexpr std::size_t MAX_COLUMNS = 1000000;
+constexpr std::size_t MAX_ITEMS = LAYOUT_MAX_ITEMS;
+constexpr std::size_t MAX_COLUMNS = LAYOUT_MAX_COLUMNS;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
