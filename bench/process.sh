@@ -8,13 +8,18 @@
 #   bench/process.sh [BUILD_DIR] [RUNS]
 #
 # BUILD_DIR defaults to build-bench beside this folder, RUNS to 500. Each program is timed with
-# its standard output sent three ways, side by side:
+# its standard output sent four ways, side by side:
 #   pipe   a pipe that the timer drains, the way a script reads the conversation;
-#   file   a regular file, truncated before every run;
+#   file   a new regular file: the file of the previous run is removed before the clock starts;
+#   trunc  the same regular file every run, truncated as the run opens it (what `> out.txt`
+#          does to a file that is there). On ext4 closing a file that was truncated and
+#          written again starts its write-back at once (the replace-by-truncation safeguard), a
+#          cost of the file system that shows only in this mode;
 #   null   /dev/null.
 # A python loop starts each run with posix_spawn (vfork-based, so the timer's own cost per run
 # stays small), reads the monotonic clock around it and waits for the exit; 50 warm-up runs
-# come first. It prints median, mean, minimum and spread per program and mode, and the ratio
+# come first. The two programs take turns run by run, each writing its own output file. It
+# prints median, mean, minimum and spread per program and mode, and the ratio
 # quendrix / empty_main of the medians and of the means per mode.
 set -euo pipefail
 
@@ -63,13 +68,16 @@ progs = {"empty_main": sys.argv[4], "quendrix": sys.argv[5]}
 
 
 def once(prog, mode):
+    out = f"{outfile}.{os.path.basename(prog)}"  # each program truncates its own last output
     actions = [(os.POSIX_SPAWN_OPEN, 0, script, os.O_RDONLY, 0)]
     r = w = None
     if mode == "pipe":
         r, w = os.pipe()
         actions.append((os.POSIX_SPAWN_DUP2, w, 1))
-    elif mode == "file":
-        actions.append((os.POSIX_SPAWN_OPEN, 1, outfile, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644))
+    elif mode in ("file", "trunc"):
+        if mode == "file" and os.path.exists(out):
+            os.unlink(out)
+        actions.append((os.POSIX_SPAWN_OPEN, 1, out, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644))
     else:
         actions.append((os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0))
     t0 = time.monotonic_ns()
@@ -86,13 +94,20 @@ def once(prog, mode):
     return t / 1000.0
 
 
-for mode in ("pipe", "file", "null"):
+for mode in ("pipe", "file", "trunc", "null"):
+    # The two programs take turns, run by run, so that whatever else the machine does at a
+    # moment weighs on both alike.
+    for _ in range(50):
+        for prog in progs.values():
+            once(prog, mode)  # warm-up
+    times = {name: [] for name in progs}
+    for _ in range(runs):
+        for name, prog in progs.items():
+            times[name].append(once(prog, mode))
     med = {}
     mean = {}
-    for name, prog in progs.items():
-        for _ in range(50):
-            once(prog, mode)  # warm-up
-        t = sorted(once(prog, mode) for _ in range(runs))
+    for name, t in times.items():
+        t.sort()
         med[name] = statistics.median(t)
         mean[name] = statistics.fmean(t)
         print(f"{mode:5} {name:11} median {med[name]:7.1f} us  mean {mean[name]:7.1f} us  "

@@ -108,12 +108,12 @@ float dispersivePermittivity(const DispersionTerms& k, float er, float ef, float
 // factors would underflow: tested in this order, r5 = 0, r6 > 75, and the two decimal
 // exponent sums beyond 33 and 30.
 // The logarithms of r4 and r5 and of the denominator's reciprocal depend on er and fn alone
-// and come from the terms.
+// and come from the terms. e^-r6 is needed only past the first two tests.
 float impedanceTermR9(const DispersionTerms& k, float r4, float r5, float r6) {
-  const float e = std::exp(-r6);
   const float d = k.d;
   if (r5 == 0.0f) return 0.0f;
   if (r6 > 75.0f) return 0.0f;
+  const float e = std::exp(-r6);
   if (std::abs(k.log10R4PlusLog10R5 + std::log10(e)) > 33.0f) return 0.0f;
   if (std::abs(k.log10Denominator + std::log10(e * d)) > 30.0f) {
     return 0.0f;

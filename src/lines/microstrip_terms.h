@@ -41,4 +41,17 @@ MicrostripStatic msimpWith(const StaticTerms& k, float er, float h1, float t, fl
 MicrostripDispersed mszoWith(const DispersionTerms& k, float ef, float er, float h1, float w,
                              float zo);
 
+// The analysis of candidate widths on one substrate at one frequency, its terms computed once.
+struct WidthAnalysis {
+  StaticTerms statics;
+  DispersionTerms dispersion;
+  // The analysis of the width w, exactly as msimp and then mszo give it.
+  MicrostripAnalysis operator()(float er, float h1, float t, float w) const;
+};
+WidthAnalysis widthAnalysis(float er, float f, float h1, float h2, float t);
+
+// mswh's estimate and search with the terms of its substrate and frequency given: the very
+// result mswh returns for the er, f, h1, h2 and t the terms were computed for.
+MicrostripWidth searchWidth(const WidthAnalysis& analyse, float er, float h1, float t, float zod);
+
 }  // namespace quendrix::lines

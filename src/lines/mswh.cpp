@@ -12,26 +12,20 @@
 
 namespace quendrix {
 
-namespace {
+namespace lines {
 
-// The analysis of candidate widths on one substrate at one frequency: the terms that do not
-// depend on the width are computed once, for the whole search.
-struct Analysis {
-  lines::StaticTerms statics;
-  lines::DispersionTerms dispersion;
+MicrostripAnalysis WidthAnalysis::operator()(float er, float h1, float t, float w) const {
+  MicrostripAnalysis a;
+  a.statics = msimpWith(statics, er, h1, t, w);
+  a.dispersed = mszoWith(dispersion, a.statics.ef, er, h1, w, a.statics.zo);
+  return a;
+}
 
-  // The analysis of a candidate width, exactly as msimp and then mszo give it.
-  MicrostripAnalysis operator()(float er, float h1, float t, float w) const {
-    MicrostripAnalysis a;
-    a.statics = lines::msimpWith(statics, er, h1, t, w);
-    a.dispersed = lines::mszoWith(dispersion, a.statics.ef, er, h1, w, a.statics.zo);
-    return a;
-  }
-};
+WidthAnalysis widthAnalysis(float er, float f, float h1, float h2, float t) {
+  return WidthAnalysis{staticTerms(er, h1, h2, t), dispersionTerms(er, f, h1)};
+}
 
-}  // namespace
-
-MicrostripWidth mswh(float er, float f, float h1, float h2, float t, float zod) {
+MicrostripWidth searchWidth(const WidthAnalysis& analyse, float er, float h1, float t, float zod) {
   MicrostripWidth r;
 
   // Wheeler's estimate, from er, h1 and zod only.
@@ -45,7 +39,6 @@ MicrostripWidth mswh(float er, float f, float h1, float h2, float t, float zod) 
     return r;
   }
 
-  const Analysis analyse{lines::staticTerms(er, h1, h2, t), lines::dispersionTerms(er, f, h1)};
   r.last = analyse(er, h1, t, w);
   float z = r.last->dispersed.zof;
   // First step: back by 3 % when the strip is too wide, forward by the whole width (doubling
@@ -66,7 +59,7 @@ MicrostripWidth mswh(float er, float f, float h1, float h2, float t, float zod) 
       r.realizable = true;
       return r;
     }
-    if (steps == lines::maxSearchSteps) break;
+    if (steps == maxSearchSteps) break;
     // test >= 0: the last step has not yet carried the impedance past zod.
     float test = z - zod;
     if (winc < 0.0f) test = -test;
@@ -81,6 +74,12 @@ MicrostripWidth mswh(float er, float f, float h1, float h2, float t, float zod) 
   }
   r.w = w;
   return r;
+}
+
+}  // namespace lines
+
+MicrostripWidth mswh(float er, float f, float h1, float h2, float t, float zod) {
+  return lines::searchWidth(lines::widthAnalysis(er, f, h1, h2, t), er, h1, t, zod);
 }
 
 }  // namespace quendrix

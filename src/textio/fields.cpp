@@ -14,13 +14,6 @@ namespace {
 
 using u128 = unsigned __int128;
 
-std::string stars(int w) { return std::string(static_cast<std::size_t>(w < 0 ? 0 : w), '*'); }
-
-std::string rightAlign(const std::string& text, int w) {
-  if (static_cast<int>(text.size()) > w) return stars(w);
-  return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
-}
-
 std::string u64ToString(std::uint64_t v) {
   char buf[24];
   int pos = sizeof buf;
@@ -62,25 +55,6 @@ void roundExact(float ax, int d, std::string& ip, std::string& fp) {
     return;
   }
   const int s = -e;
-  if (d + 1 <= 11) {
-    // The common fields: mant·10^(d+1) < 2^24·10^11 < 2^64, so 64 bits hold the same exact
-    // quotient as the 128-bit branch below, at a fraction of its cost.
-    std::uint64_t p10 = 1;
-    for (int i = 0; i < d + 1; ++i) p10 *= 10;
-    std::uint64_t q = s >= 64 ? 0 : (static_cast<std::uint64_t>(mant) * p10) >> s;  // floor(ax * 10^(d+1))
-    const int dropped = static_cast<int>(q % 10);
-    q /= 10;
-    if (dropped >= 5) ++q;
-    const std::uint64_t scale = p10 / 10;
-    const std::uint64_t ipart = q / scale;
-    const std::uint64_t fpart = q % scale;
-    if (ipart != 0) ip = u64ToString(ipart);
-    if (d > 0) {
-      std::string f = u64ToString(fpart);
-      fp = std::string(static_cast<std::size_t>(d) - f.size(), '0') + f;
-    }
-    return;
-  }
   if (d + 1 <= 27) {
     u128 p10 = 1;
     for (int i = 0; i < d + 1; ++i) p10 *= 10;
@@ -127,14 +101,25 @@ bool isBlank(char c) { return c == ' '; }
 
 // ---------------------------------------------------------------------------- writers
 
-std::string formatReal(float x, int w, int d) {
-  if (!std::isfinite(x) && w < 3) return stars(w);
-  if (std::isnan(x)) return rightAlign("NaN", w);
-  if (std::isinf(x)) {
-    if (x > 0) return rightAlign(w >= 8 ? "Infinity" : "Inf", w);
-    if (w == 3) return stars(w);
-    return rightAlign(w >= 9 ? "-Infinity" : "-Inf", w);
+namespace {
+
+void appendStars(std::string& out, int w) {
+  if (w > 0) out.append(static_cast<std::size_t>(w), '*');
+}
+
+// The text right-aligned in w columns, or w asterisks when it does not fit.
+void appendRightAligned(std::string& out, std::string_view text, int w) {
+  if (static_cast<int>(text.size()) > w) {
+    appendStars(out, w);
+    return;
   }
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(w), ' ');
+  std::memcpy(out.data() + at + (static_cast<std::size_t>(w) - text.size()), text.data(), text.size());
+}
+
+// Fw.d through the exact decimal value in general: any magnitude, any number of decimals.
+void appendRealExact(std::string& out, float x, int w, int d) {
   const bool negative = std::signbit(x);
   std::string ip, fp;
   roundExact(std::fabs(x), d, ip, fp);
@@ -152,15 +137,104 @@ std::string formatReal(float x, int w, int d) {
   }
   text.push_back('.');
   text.append(fp);
-  return rightAlign(text, w);
+  appendRightAligned(out, text, w);
 }
 
-std::string formatInt(std::int32_t x, int w) { return rightAlign(std::to_string(x), w); }
+constexpr std::uint64_t powersOf10[] = {1,          10,          100,          1000,
+                                        10000,      100000,      1000000,      10000000,
+                                        100000000,  1000000000,  10000000000,  100000000000};
+
+}  // namespace
+
+void appendReal(std::string& out, float x, int w, int d) {
+  if (!std::isfinite(x)) {
+    if (w < 3) return appendStars(out, w);
+    if (std::isnan(x)) return appendRightAligned(out, "NaN", w);
+    if (x > 0) return appendRightAligned(out, w >= 8 ? "Infinity" : "Inf", w);
+    if (w == 3) return appendStars(out, w);
+    return appendRightAligned(out, w >= 9 ? "-Infinity" : "-Inf", w);
+  }
+  // The value is mant·2^e exactly: the significand with its implicit bit, or a subnormal's.
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  const bool negative = (bits >> 31) != 0;
+  const auto biased = static_cast<int>((bits >> 23) & 0xffu);
+  const std::uint32_t mant = biased == 0 ? (bits & 0x7fffffu) : ((bits & 0x7fffffu) | 0x800000u);
+  const int e = biased == 0 ? -149 : biased - 150;
+  // The ordinary fields, a fractional part and at most ten decimals: mant·10^(d+1) < 2^61, so
+  // the floor of x·10^(d+1) is exact in 64 bits, and its last digit decides the rounding (any
+  // exact value whose dropped part is half a unit or more rounds up). The same digits as the
+  // general path, which takes the rest.
+  if (e >= 0 || d < 0 || d + 1 > 11) return appendRealExact(out, x, w, d);
+  const std::uint64_t p10 = powersOf10[d + 1];
+  const int s = -e;
+  std::uint64_t q = s >= 64 ? 0 : (static_cast<std::uint64_t>(mant) * p10) >> s;  // floor(|x|·10^(d+1))
+  const bool up = q % 10 >= 5;
+  q = q / 10 + (up ? 1 : 0);
+  std::uint64_t ipart = q / powersOf10[d];
+  std::uint64_t fpart = q % powersOf10[d];
+
+  // Built from the right: the decimals, the point, the integer digits (or a lone zero where
+  // the field has a column to spare for it), the sign.
+  char buf[40];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  for (int k = 0; k < d; ++k) {
+    *--p = static_cast<char>('0' + fpart % 10);
+    fpart /= 10;
+  }
+  *--p = '.';
+  if (ipart != 0) {
+    do {
+      *--p = static_cast<char>('0' + ipart % 10);
+      ipart /= 10;
+    } while (ipart != 0);
+  } else if ((negative ? 1 : 0) + 1 + d < w) {
+    *--p = '0';
+  }
+  if (negative) *--p = '-';
+  appendRightAligned(out, std::string_view(p, static_cast<std::size_t>(end - p)), w);
+}
+
+void appendInt(std::string& out, std::int32_t x, int w) {
+  char buf[12];
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  std::uint32_t m = x < 0 ? 0u - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+  do {
+    *--p = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m != 0);
+  if (x < 0) *--p = '-';
+  appendRightAligned(out, std::string_view(p, static_cast<std::size_t>(end - p)), w);
+}
+
+void appendText(std::string& out, std::string_view s, int w) {
+  const auto uw = static_cast<std::size_t>(w < 0 ? 0 : w);
+  if (s.size() >= uw) {
+    out.append(s.substr(0, uw));
+    return;
+  }
+  out.append(uw - s.size(), ' ');
+  out.append(s);
+}
+
+std::string formatReal(float x, int w, int d) {
+  std::string out;
+  appendReal(out, x, w, d);
+  return out;
+}
+
+std::string formatInt(std::int32_t x, int w) {
+  std::string out;
+  appendInt(out, x, w);
+  return out;
+}
 
 std::string formatText(std::string_view s, int w) {
-  const auto uw = static_cast<std::size_t>(w < 0 ? 0 : w);
-  if (s.size() >= uw) return std::string(s.substr(0, uw));
-  return std::string(uw - s.size(), ' ') + std::string(s);
+  std::string out;
+  appendText(out, s, w);
+  return out;
 }
 
 // ---------------------------------------------------------------------------- readers
@@ -347,8 +421,8 @@ void readText(std::string_view field, int w, std::string& target) {
 
 namespace {
 
-constexpr std::size_t MAX_ITEMS = 100000;
-constexpr std::size_t MAX_COLUMNS = 1000000;
+constexpr std::size_t MAX_ITEMS = LAYOUT_MAX_ITEMS;
+constexpr std::size_t MAX_COLUMNS = LAYOUT_MAX_COLUMNS;
 
 struct LayoutParser {
   std::string_view s;

@@ -2,6 +2,7 @@
 // from the characters of one field, and parsing a layout string into its items.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ std::string formatReal(float x, int w, int d);
 std::string formatInt(std::int32_t x, int w);
 // Aw: the first w characters, or the text right-aligned behind blanks.
 std::string formatText(std::string_view s, int w);
+// The same three fields appended to out, without a string of their own: what the layout
+// interpreter writes a record with.
+void appendReal(std::string& out, float x, int w, int d);
+void appendInt(std::string& out, std::int32_t x, int w);
+void appendText(std::string& out, std::string_view s, int w);
 
 // ---- Readers: the characters of one field (already cut at its width or at a comma). ----
 enum class FieldStatus { OK, BAD };
@@ -38,6 +44,12 @@ struct LayoutItem {
 };
 // Parses a parenthesised layout and expands its repeated groups. Returns false for a layout
 // that is not well formed (or would expand to an unreasonable number of items or columns).
+// The layout interpreter of the transfers follows the same grammar and bounds without building
+// the items; parseLayout is what its tests and fuzz target compare it with.
 bool parseLayout(std::string_view layout, std::vector<LayoutItem>& items);
+// The bounds: items of the expansion, a group's items counted once when the group is parsed
+// and again for each repetition, and the columns they can write.
+inline constexpr std::size_t LAYOUT_MAX_ITEMS = 100000;
+inline constexpr std::size_t LAYOUT_MAX_COLUMNS = 1000000;
 
 }  // namespace quendrix

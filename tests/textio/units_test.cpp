@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "textio/fields.h"
 #include "textio/textio.h"
 
 namespace quendrix {
@@ -95,6 +96,72 @@ TEST_F(Console, SlashesAndItemsAfterTheLastValue) {
             "       Required Load Impedance = 50.00 Ohms.\r\n"
             "       2  0.1000  0.2000 0.3000  0.4000 * \r\n"
             "  1 and \r\n");
+}
+
+// Repeated groups are read again for each repetition, or, without data items, written again
+// from the record; either way the record is the expansion's, and it ends where the values do.
+TEST_F(Console, RepeatedGroupsWriteTheirExpansion) {
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(2(1H-,2X),'a''b',3(2('x'),1X))");
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(3(I2,'|'),' end')", {1, 2});  // stops inside the third repetition
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(0(I3,'never'),2(2(' ''q'''),/),I1)", {7});
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(2(F4.1,2('.')),A3)", {1.25f, -2.0f, std::string_view("abcd")});
+  writeLayout(io(), UNIT_CONSOLE_OUT, "(1000000(),2(3(' ')),'|')");  // an empty group is read once
+  EXPECT_EQ(out(),
+            "-  -  a'bxx xx xx \r\n"
+            " 1| 2|\r\n"
+            " 'q' 'q'\r\n 'q' 'q'\r\n7\r\n"
+            " 1.3..-2.0..abc\r\n"
+            "      |\r\n");
+}
+
+// A layout is checked whole, with parseLayout's grammar and bounds, before anything is
+// written: a value of the wrong type ahead of a fault further on is not what stops the write.
+TEST_F(Console, WholeLayoutIsCheckedFirst) {
+  struct Case {
+    const char* layout;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"(I2,F5.2,99997(1X))", true},         // 2 + 1 + 99 997 items
+      {"(I2,F5.2,99998(1X))", false},        // 2 + 1 + 99 998
+      {"(I2,F5.2,2(33332(1X)))", true},      // 2 + 1 + 33 332 + 2 * 33 332
+      {"(I2,F5.2,2(33333(1X)))", false},     // 2 + 1 + 33 333 + 2 * 33 333
+      {"(I2,F5.2,999993X)", true},           // 2 + 5 + 999 993 columns
+      {"(I2,F5.2,999993X,1H-)", false},
+      {"(I2,F5.2,2(333331X))", true},        // 7 + 333 331 + 2 * 333 331 columns
+      {"(I2,F5.2,2(333332X))", false},
+      {"(I2,F5.2,1H-,' x' 'y')", false},
+      {"(I2,F5.2,'it''s',A)", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<LayoutItem> items;
+    ASSERT_EQ(parseLayout(c.layout, items), c.valid) << c.layout;
+    const std::size_t errBefore = err().size();
+    try {
+      writeLayout(io(), UNIT_CONSOLE_OUT, c.layout, {1, 2});  // an integer where F5.2 wants a real
+      ADD_FAILURE() << "no stop for " << c.layout;
+    } catch (const Stopped& s) {
+      EXPECT_EQ(s.status, 2);
+    }
+    const std::string e = err().substr(errBefore);
+    const std::string want = c.valid ? "Expected REAL for item F" : "Invalid layout string " + std::string(c.layout);
+    EXPECT_NE(e.find("Quendrix run-time error: " + want + "\n"), std::string::npos) << e;
+  }
+  EXPECT_EQ(out(), "");
+}
+
+// A read takes the columns the expansion gives it, repeated blanks included; a layout that is
+// not well formed fills no target, even where its fault follows the fields.
+TEST_F(Console, ReadsFollowTheExpansion) {
+  feed("ab12  3456\n1\n");
+  float x = 0;
+  std::int32_t i = 0;
+  readLayout(io(), UNIT_CONSOLE_IN, "(2(1X),I2,2(1X,'lit'),F4.0)", {&i, &x});
+  EXPECT_EQ(i, 12);
+  EXPECT_EQ(x, 3456.0f);
+  i = -1;
+  EXPECT_THROW(readLayout(io(), UNIT_CONSOLE_IN, "(I1,Q)", {&i}), Stopped);
+  EXPECT_EQ(i, -1);
 }
 
 TEST_F(Console, RecordEndsAndFieldWidths) {
