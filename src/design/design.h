@@ -9,6 +9,7 @@
 
 #include "design/records.h"
 #include "lines/lines.h"
+#include "lines/width_memo.h"
 
 namespace quendrix {
 
@@ -52,9 +53,13 @@ ElectricalDesign electricalSynthesis(const FilterSpec& fs);
 
 // What the width searches of a run carry from one strip to the next: the last microstrip
 // analysis, zero at the start and replaced only by a search that analysed a width. Its owner
-// keeps it across designs and passes (the conversation for the whole run).
+// keeps it across designs and passes (the conversation for the whole run). With it, the
+// microstrip searches already made on the substrate, which a search asked again hands back
+// as it ended (bit for bit what the search gives: a symmetric design asks for most impedances
+// twice).
 struct WidthSearchState {
   MicrostripAnalysis lastMicrostrip{};
+  MicrostripWidthMemo microstripWidths;
 };
 
 // A quarter of the free-space wavelength at f0 (MHz), inches.
