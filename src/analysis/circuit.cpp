@@ -10,19 +10,28 @@ namespace quendrix::analysis {
 
 const char* methodName(Method m) { return m == Method::MATTHAEI ? "Matthaei" : "Cristal"; }
 
+namespace {
+
+// The electrical length (radians) of a strip of length inches in a medium of effective
+// permittivity eff at f (MHz): 2·pi·length·sqrt(eff)·f/c, length in metres and f in Hz.
+double stripTheta(double length, double eff, double f) {
+  return 2.0 * std::numbers::pi * (length * METRES_PER_INCH) * std::sqrt(eff) * (f * 1e6) / SPEED_OF_LIGHT;
+}
+
+}  // namespace
+
 LineState lineState(const Element& e, double f) {
-  constexpr double pi = std::numbers::pi;
   const double parallel = e.strips;
   switch (e.model) {
     case LineModel::IDEAL:
-      return LineState{e.z, (pi / 2.0) * f / e.f0};
+      return LineState{e.z, (std::numbers::pi / 2.0) * f / e.f0};
     case LineModel::TEM:
-      return LineState{e.z / parallel, 2.0 * pi * e.length * std::sqrt(e.er) * f / freeSpaceWavelength};
+      return LineState{e.z / parallel, stripTheta(e.length, e.er, f)};
     case LineModel::MICROSTRIP: {
       // Kirschning-Jansen dispersion of eff and Jansen-Kirschning of the impedance at f (GHz).
       const float fGhz = 0.001f * static_cast<float>(f);
       const MicrostripDispersed d = mszo(e.ef, e.msEr, fGhz, e.h, e.w, e.zo);
-      return LineState{d.zof / parallel, 2.0 * pi * e.length * std::sqrt(static_cast<double>(d.eff)) * f / freeSpaceWavelength};
+      return LineState{d.zof / parallel, stripTheta(e.length, static_cast<double>(d.eff), f)};
     }
   }
   return {};
@@ -37,19 +46,19 @@ const PoleArray& stubsOf(const ElectricalDesign& ed, Method m, bool two) {
 
 const PoleArray& linesOf(const ElectricalDesign& ed, Method m) { return m == Method::MATTHAEI ? ed.zlm : ed.zlc; }
 
-Circuit emptyCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
+Circuit emptyCircuit(const FilterSpec& fs, Method m) {
   Circuit c;
   c.method = m;
   c.f0 = fs.f0;
   c.zSource = fs.z0;
-  c.zLoad = ed.zload;
+  c.zLoad = fs.z0;
   return c;
 }
 
 }  // namespace
 
 Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
-  Circuit c = emptyCircuit(fs, ed, m);
+  Circuit c = emptyCircuit(fs, m);
   const PoleArray& stubs = stubsOf(ed, m, false);
   const PoleArray& lines = linesOf(ed, m);
   for (std::int32_t k = 1; k <= fs.n; ++k) {
@@ -72,7 +81,7 @@ Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m)
 Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const Construction& con, Method m,
                         StripFault& fault, WidthSearchState& searches) {
   fault = StripFault{};
-  Circuit c = emptyCircuit(fs, ed, m);
+  Circuit c = emptyCircuit(fs, m);
   const PoleArray& stubs = stubsOf(ed, m, true);
   const PoleArray& lines = linesOf(ed, m);
   const float qwave = quarterWave(fs.f0);
@@ -111,9 +120,9 @@ Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const 
   };
 
   for (std::int32_t k = 1; k <= fs.n; ++k) {
-    if (!strip(stubs(k), true, k)) return emptyCircuit(fs, ed, m);
+    if (!strip(stubs(k), true, k)) return emptyCircuit(fs, m);
     if (k == fs.n) break;
-    if (!strip(lines(k), false, k)) return emptyCircuit(fs, ed, m);
+    if (!strip(lines(k), false, k)) return emptyCircuit(fs, m);
   }
   return c;
 }

@@ -1,6 +1,6 @@
 // The circuit of a designed stub filter, per method: from port 1 to port 2, short-circuited shunt
 // stub 1, connecting line 1,2, stub 2, ..., stub n, between a source resistance z0 and a load
-// resistance zload. Either ideal commensurate TEM lines, a quarter wave long at f0, or the strips
+// resistance at port 2, z0 unless the caller puts another one there. Either ideal commensurate TEM lines, a quarter wave long at f0, or the strips
 // of a construction with their own widths and quarter-wave lengths.
 #pragma once
 
@@ -40,12 +40,24 @@ struct Element {
 struct Circuit {
   Method method = Method::MATTHAEI;
   double f0 = 0;       // centre frequency of the design, MHz
-  double zSource = 0;  // z0, ohms
-  double zLoad = 0;    // zload, ohms
+  double zSource = 0;  // port 1's termination: z0, ohms
+  // Port 2's termination, ohms: z0 as made (both methods give mirror-symmetric networks, made
+  // for equal terminations); the caller may put another load there, such as the design's
+  // required load impedance ed.zload = g(N+1)·z0.
+  double zLoad = 0;
   std::vector<Element> elements;
 };
 
-// Impedance (ohms) and electrical length (radians) of an element at f (MHz).
+// The speed of light in vacuum, m/s (exact by the definition of the metre). The analysis takes
+// the electrical length of a strip from it; the design keeps its 300 m free-space wavelength at
+// 1 MHz (freeSpaceWavelength) for the lengths it reports, so a strip built to those lengths is a
+// quarter wave at f0·c/(3e8 m/s), 0.069 % below f0, and the analysis shows that shift.
+inline constexpr double SPEED_OF_LIGHT = 299792458.0;
+// Strip lengths are in inches.
+inline constexpr double METRES_PER_INCH = 0.0254;
+
+// Impedance (ohms) and electrical length (radians) of an element at f (MHz): IDEAL (pi/2)·f/f0;
+// TEM and MICROSTRIP 2·pi·length·sqrt(eff(f))·f/c, with eff = er for TEM.
 struct LineState {
   double z = 0, theta = 0;
 };
