@@ -17,10 +17,13 @@ namespace quendrix {
 // The console plus one report-file channel per report kind: the run's channels, with what the
 // storage dialogues decided.
 enum class ReportKind { ELECTRICAL, DIMENSIONAL };
+// The answer to the storage question, taken once where it is read: only an answer that rounds
+// to 1 stores the report.
+enum class Storage { stored, consoleOnly };
 struct ReportSink {
   explicit ReportSink(TextChannels& channels) : io(channels) {}
   TextChannels& io;
-  std::int32_t istore = 2;               // 1: the report is being stored; 2: console only
+  Storage istore = Storage::consoleOnly;  // whether the report in progress is being stored
   std::string fne = text20(""), fnd = text20("");  // names the channels were last opened under
   std::string fname = text20("");        // the answer buffer both storage dialogues share
   FileIdentity defaultsFile;             // the defaults file, which no report may replace

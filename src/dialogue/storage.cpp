@@ -30,9 +30,8 @@ void storageDialogue(ReportSink& sink, ReportKind kind, const Defaults& d) {
   promptLayout(io, UNIT_CONSOLE_OUT, "(/,6X,'Is Output Data STORAGE desired? (1=Yes) = ')");
   float temp = 0;
   readLayout(io, UNIT_CONSOLE_IN, "(F13.0)", {&temp});
-  sink.istore = 2;
-  if (nearestInteger(temp) != 1) return;
-  sink.istore = 1;
+  sink.istore = nearestInteger(temp) == 1 ? Storage::stored : Storage::consoleOnly;
+  if (sink.istore != Storage::stored) return;
 
   std::string& name = nameOf(sink, kind);
   const std::string& defaultName = kind == ReportKind::ELECTRICAL ? d.fnedef : d.fnddef;
@@ -74,7 +73,7 @@ void reportLine(const ReportSink& sink, ReportKind kind, std::string_view layout
                 std::initializer_list<OutValue> values) {
   TextChannels& io = sink.io;
   writeLayout(io, UNIT_CONSOLE_OUT, layout, values);
-  if (sink.istore == 1) writeLayout(io, unitOf(kind), layout, values);
+  if (sink.istore == Storage::stored) writeLayout(io, unitOf(kind), layout, values);
 }
 
 void reportTitle(const ReportSink& sink, ReportKind kind, const DesignStamp& st) {
@@ -89,7 +88,7 @@ void reportTitle(const ReportSink& sink, ReportKind kind, const DesignStamp& st)
 
 void endOfReport(ReportSink& sink, ReportKind kind) {
   TextChannels& io = sink.io;
-  if (sink.istore != 1) return;
+  if (sink.istore != Storage::stored) return;
   const std::string& name = nameOf(sink, kind);
   reportLine(sink, kind, "(14X,'Output Data stored in User filename: ',A20)", {std::string_view(name)});
   // The end mark: the file is cut here. The channel stays connected until the run ends or a
