@@ -10,19 +10,28 @@ namespace quendrix::analysis {
 
 const char* methodName(Method m) { return m == Method::MATTHAEI ? "Matthaei" : "Cristal"; }
 
+namespace {
+
+// The electrical length (radians) of a strip of length inches in a medium of effective
+// permittivity eff at f (MHz): 2·pi·length·sqrt(eff)·f/c, length in metres and f in Hz.
+double stripTheta(double length, double eff, double f) {
+  return 2.0 * std::numbers::pi * (length * METRES_PER_INCH) * std::sqrt(eff) * (f * 1e6) / SPEED_OF_LIGHT;
+}
+
+}  // namespace
+
 LineState lineState(const Element& e, double f) {
-  constexpr double pi = std::numbers::pi;
   const double parallel = e.strips;
   switch (e.model) {
     case LineModel::IDEAL:
-      return LineState{e.z, (pi / 2.0) * f / e.f0};
+      return LineState{e.z, (std::numbers::pi / 2.0) * f / e.f0};
     case LineModel::TEM:
-      return LineState{e.z / parallel, 2.0 * pi * e.length * std::sqrt(e.er) * f / freeSpaceWavelength};
+      return LineState{e.z / parallel, stripTheta(e.length, e.er, f)};
     case LineModel::MICROSTRIP: {
       // Kirschning-Jansen dispersion of eff and Jansen-Kirschning of the impedance at f (GHz).
       const float fGhz = 0.001f * static_cast<float>(f);
       const MicrostripDispersed d = mszo(e.ef, e.msEr, fGhz, e.h, e.w, e.zo);
-      return LineState{d.zof / parallel, 2.0 * pi * e.length * std::sqrt(static_cast<double>(d.eff)) * f / freeSpaceWavelength};
+      return LineState{d.zof / parallel, stripTheta(e.length, static_cast<double>(d.eff), f)};
     }
   }
   return {};

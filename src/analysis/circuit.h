@@ -45,7 +45,16 @@ struct Circuit {
   std::vector<Element> elements;
 };
 
-// Impedance (ohms) and electrical length (radians) of an element at f (MHz).
+// The speed of light in vacuum, m/s (exact by the definition of the metre). The analysis takes
+// the electrical length of a strip from it; the design keeps its 300 m free-space wavelength at
+// 1 MHz (freeSpaceWavelength) for the lengths it reports, so a strip built to those lengths is a
+// quarter wave at f0·c/(3e8 m/s), 0.069 % below f0, and the analysis shows that shift.
+inline constexpr double SPEED_OF_LIGHT = 299792458.0;
+// Strip lengths are in inches.
+inline constexpr double METRES_PER_INCH = 0.0254;
+
+// Impedance (ohms) and electrical length (radians) of an element at f (MHz): IDEAL (pi/2)·f/f0;
+// TEM and MICROSTRIP 2·pi·length·sqrt(eff(f))·f/c, with eff = er for TEM.
 struct LineState {
   double z = 0, theta = 0;
 };

@@ -1,10 +1,12 @@
 // The physical variant: strips with their synthesized widths and quarter-wave lengths, in
 // microstrip with the dispersion of the microstrip model, in stripline without.
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
 #include "analysis_support.h"
+#include "reference_values.h"
 
 namespace quendrix::analysis::testing {
 namespace {
@@ -28,6 +30,17 @@ double largestLinearDeviation(const Circuit& physical, const Circuit& ideal, dou
     worst = std::fmax(worst, std::abs(analyse(physical, f).s21 - analyse(ideal, f).s21));
   }
   return worst;
+}
+
+using reference::physics::kQuarterWaveRatio;
+using reference::physics::kQuarterWaveRatioWithin;
+using reference::physics::kSpeedOfLightMps;
+
+// The ideal circuit with every element a quarter wave at f0 times the ratio of the speed of light
+// to the design's 3e8 m/s: where strips cut to the design's lengths are a quarter wave.
+Circuit shiftedIdeal(Circuit c) {
+  for (Element& e : c.elements) e.f0 *= kQuarterWaveRatio;
+  return c;
 }
 
 struct Pair {
@@ -68,12 +81,31 @@ TEST(Physical, MicrostripStripsAreThoseOfTheDimensionalReport) {
   }
 }
 
-// Without dispersion the physical circuit is the ideal one up to the width searches' tolerance
-// (mswh 0.01 %, slwb 0.1 % of the impedance), which moves |S21| by thousandths of a dB at most
-// (measured in the passband: air microstrip 0.0003 dB, stripline 0.0004 dB; over 0 to 2 f0 the
-// complex S21 differs by 0.0004 at most): microstrip on air (er = 1 has no dispersion in the
-// model) and stripline at any frequency.
-TEST(Physical, WithoutDispersionTheStripsAreTheIdealCircuit) {
+// A strip cut to the design's quarter-wave length, 300 m / (4·f0·sqrt(er)) at 1 MHz, is a quarter
+// wave where c / (4·length·sqrt(er)) = f, the closed form of a TEM line: at f0·c/3e8, 0.069 %
+// below f0 (2.075 MHz at 3 GHz). Every stripline strip of the worked example, stubs and lines.
+TEST(Physical, StripsAreAQuarterWaveAtTheSpeedOfLight) {
+  const Study s = studyOf({"--stripline"});
+  for (const Circuit& c : s.circuits) {
+    for (const Element& e : c.elements) {
+      ASSERT_EQ(e.model, LineModel::TEM);
+      const double metres = e.length * 0.0254;
+      const double quarterWaveMhz = kSpeedOfLightMps / (4.0 * metres * std::sqrt(e.er)) / 1e6;
+      SCOPED_TRACE(::testing::Message() << methodName(c.method) << (e.stub ? " stub " : " line ") << e.k);
+      EXPECT_NEAR(quarterWaveMhz / s.fs.f0, kQuarterWaveRatio, kQuarterWaveRatioWithin);
+      EXPECT_NEAR(s.fs.f0 - quarterWaveMhz, 2.075, 0.002);  // MHz
+      EXPECT_NEAR(lineState(e, quarterWaveMhz).theta, std::numbers::pi / 2, 1e-12);
+    }
+  }
+}
+
+// Without dispersion the physical circuit is the ideal one moved down by the ratio above, up to
+// the width searches' tolerance (mswh 0.01 %, slwb 0.1 % of the impedance), which moves |S21| by
+// thousandths of a dB at most (measured in the passband: air microstrip 0.0003 dB, stripline
+// 0.0004 dB; over 0 to 2 f0 the complex S21 differs by 0.0004 at most): microstrip on air (er = 1
+// has no dispersion in the model) and stripline at any frequency. Against the unmoved ideal
+// circuit the shift alone moves |S21| in the band by 0.03 dB (Matthaei 0.034, Cristal 0.028).
+TEST(Physical, WithoutDispersionTheStripsAreTheIdealCircuitMovedByTheSpeedOfLight) {
   const std::vector<std::vector<std::string>> constructions = {{"--microstrip", "--er", "1"}, {"--stripline"}};
   for (const auto& construction : constructions) {
     for (const char* f0 : {"300", "3000", "10000"}) {
@@ -81,10 +113,15 @@ TEST(Physical, WithoutDispersionTheStripsAreTheIdealCircuit) {
       const double f = std::stod(f0);
       for (std::size_t m = 0; m < 2; ++m) {
         SCOPED_TRACE(::testing::Message() << construction[0] << " f0 = " << f0 << " " << methodName(p.ideal.circuits[m].method));
-        EXPECT_LT(largestDeviation(p.physical.circuits[m], p.ideal.circuits[m], p.ideal.fs.flow, p.ideal.fs.fhigh), 0.002);
-        EXPECT_LT(largestLinearDeviation(p.physical.circuits[m], p.ideal.circuits[m], 0.01 * f, 1.99 * f), 0.002);
-        // Every strip a quarter wave at f0 and no dispersion: the zero stays at 2 f0.
-        EXPECT_LT(analyse(p.physical.circuits[m], 2 * f).s21Db, -150.0);
+        const Circuit& physical = p.physical.circuits[m];
+        const Circuit moved = shiftedIdeal(p.ideal.circuits[m]);
+        EXPECT_LT(largestDeviation(physical, moved, p.ideal.fs.flow, p.ideal.fs.fhigh), 0.002);
+        EXPECT_LT(largestLinearDeviation(physical, moved, 0.01 * f, 1.99 * f), 0.002);
+        EXPECT_GT(largestDeviation(physical, p.ideal.circuits[m], p.ideal.fs.flow, p.ideal.fs.fhigh), 0.02);
+        // Every strip a quarter wave at the same frequency and no dispersion: the zero stays at
+        // twice that frequency, no longer at 2 f0.
+        EXPECT_LT(analyse(physical, 2 * f * kQuarterWaveRatio).s21Db, -150.0);
+        EXPECT_GT(analyse(physical, 2 * f).s21Db, analyse(physical, 2 * f * kQuarterWaveRatio).s21Db + 20.0);
       }
     }
   }
@@ -92,10 +129,12 @@ TEST(Physical, WithoutDispersionTheStripsAreTheIdealCircuit) {
 
 // In microstrip eff rises with frequency (Kirschning-Jansen), so above f0 every strip is
 // electrically longer than a quarter wave scaled by f/f0: the response is no longer symmetric
-// about f0, and the stubs' transmission zeros fall below 2 f0. At f0 itself each strip is a
-// quarter wave by construction, so the response there is the ideal one. The effect grows with
-// the normalised frequency f·h and with er (measured passband deviation on h = 0.031", er = 2.2:
-// 0.0006 dB at 300 MHz, 0.022 dB at 3 GHz, 0.083 dB at 10 GHz; er = 10.2 at 3 GHz: 0.147 dB).
+// about f0, and the stubs' transmission zeros fall below twice the quarter-wave frequency. Each
+// strip is a quarter wave (at the speed of light) near f0·c/3e8 by construction, so the response
+// there is that of the ideal circuit moved as above, which also is the reference for the
+// dispersion's own effect. That effect grows with the normalised frequency f·h and with er
+// (measured passband deviation on h = 0.031", er = 2.2: 0.0006 dB at 300 MHz, 0.022 dB at
+// 3 GHz, 0.083 dB at 10 GHz; er = 10.2 at 3 GHz: 0.147 dB).
 TEST(Physical, MicrostripDispersionShiftsTheResponseSlightly) {
   double previous = 0;
   for (const char* f0 : {"300", "3000", "10000"}) {
@@ -104,11 +143,14 @@ TEST(Physical, MicrostripDispersionShiftsTheResponseSlightly) {
     double deviation = 0;
     for (std::size_t m = 0; m < 2; ++m) {
       const Circuit& c = p.physical.circuits[m];
+      const Circuit moved = shiftedIdeal(p.ideal.circuits[m]);
+      const double fq = f * kQuarterWaveRatio;
       SCOPED_TRACE(::testing::Message() << "f0 = " << f0 << " " << methodName(c.method));
-      EXPECT_NEAR(analyse(c, f).s21Db, analyse(p.ideal.circuits[m], f).s21Db, 1e-3);
-      deviation = std::fmax(deviation, largestDeviation(c, p.ideal.circuits[m], p.ideal.fs.flow, p.ideal.fs.fhigh));
+      EXPECT_NEAR(analyse(c, fq).s21Db, analyse(moved, fq).s21Db, 1e-3);
+      deviation = std::fmax(deviation, largestDeviation(c, moved, p.ideal.fs.flow, p.ideal.fs.fhigh));
 
-      // The deepest point near 2 f0 lies below it, and 2 f0 itself is no longer a zero.
+      // The deepest point near 2 f0 lies below twice the quarter-wave frequency, and that is no
+      // longer a zero.
       double fmin = 0, deepest = 0;
       for (int i = 0; i <= 4000; ++i) {
         const double g = 1.9 * f + 0.2 * f * i / 4000;
@@ -117,8 +159,8 @@ TEST(Physical, MicrostripDispersionShiftsTheResponseSlightly) {
           fmin = g;
         }
       }
-      EXPECT_LT(fmin, 2 * f * (1 - 1e-4));
-      EXPECT_GT(analyse(c, 2 * f).s21Db, deepest + 20.0);
+      EXPECT_LT(fmin, 2 * fq * (1 - 1e-4));
+      EXPECT_GT(analyse(c, 2 * fq).s21Db, deepest + 20.0);
 
       // Asymmetry: the upper skirt is reached sooner than the lower one.
       EXPECT_GT(attenuation(c, 1.2 * f), attenuation(c, 0.8 * f));

@@ -447,6 +447,18 @@ inline constexpr double kAtZeroBelowDb = -200.0;
 // 1e-6 leaves room for it and still catches an asymmetric element.
 inline constexpr double kDelayMirrorWithin = 1e-6;
 
+// The electrical length of a strip: the design sizes each strip a quarter wave at f0 with a
+// free-space wavelength of 300 m at 1 MHz (c taken as 3e8 m/s); the analysis takes the speed of
+// light, 299 792 458 m/s (exact, SI definition of the metre). A strip built to the design's
+// length is a quarter wave at f0 times their ratio (kByHand): 0.99930819, 0.069 % below f0,
+// 2.075 MHz at 3 GHz.
+inline constexpr double kSpeedOfLightMps = 299792458.0;
+inline constexpr double kDesignSpeedMps = 3e8;
+inline constexpr double kQuarterWaveRatio = kSpeedOfLightMps / kDesignSpeedMps;
+// The strip lengths are floats (about 6e-8 relative), and so is sqrt(eff): the quarter-wave
+// frequency agrees with f0 times the ratio to 2e-7 relative, far inside the 6.9e-4 shift.
+inline constexpr double kQuarterWaveRatioWithin = 2e-7;
+
 }  // namespace physics
 
 }  // namespace quendrix::reference
