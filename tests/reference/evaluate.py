@@ -239,10 +239,10 @@ def main():
     print("Response of the stub filters, f0 3000 MHz, 50 ohms, ideal lines (Matthaei, Cristal)")
     f0 = 3000.0
 
-    def figures(label, n, butterworth, bw, rows):
+    def figures(label, n, butterworth, bw, rows, equal_ends=False):
         g, mat, cri = design(n, 0.1, butterworth, f0, bw)
         flow, fhigh = f0 - bw / 2, f0 + bw / 2
-        zl = 50.0 * g[n]
+        zl = 50.0 if equal_ends else 50.0 * g[n]
         for name, net in (("Matthaei", mat), ("Cristal", cri)):
             for what, quoted, decimals in rows[name]:
                 if what == "ripple":
@@ -270,6 +270,11 @@ def main():
     # Even N between z0 and the zload = g(n+1) z0 of the electrical report.
     figures("Tchebyscheff N=4", 4, False, 900.0, {
         "Matthaei": [("ripple", 0.3955, 4)], "Cristal": [("ripple", 0.3269, 4)]})
+    # Even N between z0 and z0, the terminations the mirror-symmetric networks are made for.
+    figures("Tchebyscheff N=4 between z0 and z0", 4, False, 900.0, {
+        "Matthaei": [("ripple", 0.1152, 4)], "Cristal": [("ripple", 0.1000, 4)]}, equal_ends=True)
+    figures("Tchebyscheff N=6 between z0 and z0", 6, False, 900.0, {
+        "Matthaei": [("ripple", 0.1495, 4)], "Cristal": [("ripple", 0.1039, 4)]}, equal_ends=True)
 
     print(f"{failures} failed" if failures else "all agree")
     return 1 if failures else 0

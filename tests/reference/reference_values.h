@@ -400,6 +400,11 @@ inline constexpr MethodFigures kRippleByBandwidth[] = {
     {{0.1036, 4}, {0.10015, 5}}, {{0.1335, 4}, {0.10145, 5}}, {{0.2361, 4}, {0.10926, 5}}};
 // Even N = 4, 30 %, between z0 and the zload = g(5) z0 that the electrical report asks for.
 inline constexpr MethodFigures kEvenZloadRipple = {{0.3955, 4}, {0.3269, 4}};
+// The same design and N = 6 between z0 and z0, the terminations these mirror-symmetric networks
+// are made for (the conversation's analysis terminates both ports so): the prototype ripple,
+// Matthaei's a little above it as at odd N.
+inline constexpr MethodFigures kEvenN4EqualEndsRipple = {{0.1152, 4}, {0.1000, 4}};
+inline constexpr MethodFigures kEvenN6EqualEndsRipple = {{0.1495, 4}, {0.1039, 4}};
 
 }  // namespace figures
 
