@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace quendrix::analysis {
 
@@ -13,14 +14,17 @@ Losses losses(const Circuit& c, double f, double z1, double z2) {
 
 namespace {
 
-// The largest value of g over [a, b], starting from the bracket's best sample fBest (value
-// gBest): a golden-section search, which keeps the best point it has seen.
+// The golden-section steps that refine a maximum: the bracket, two sample intervals wide, shrinks
+// to 0.618^GOLDEN_STEPS of it (1e-4), where a lobe of eight samples is flat to 1e-8 of its height.
+constexpr int GOLDEN_STEPS = 20;
+
+// The frequency in [a, b] at which g is largest near an interior maximum, by golden sections.
 template <typename G>
-void refineMaximum(const G& g, double a, double b, double& fBest, double& gBest) {
+double goldenMaximum(const G& g, double a, double b) {
   const double r = (std::sqrt(5.0) - 1.0) / 2.0;
   double x1 = b - r * (b - a), x2 = a + r * (b - a);
   double g1 = g(x1), g2 = g(x2);
-  for (int i = 0; i < 60 && b - a > 1e-9 * (std::fabs(a) + std::fabs(b)); ++i) {
+  for (int i = 0; i < GOLDEN_STEPS; ++i) {
     if (g1 >= g2) {
       b = x2;
       x2 = x1;
@@ -35,51 +39,46 @@ void refineMaximum(const G& g, double a, double b, double& fBest, double& gBest)
       g2 = g(x2);
     }
   }
-  if (g1 > gBest) {
-    gBest = g1;
-    fBest = x1;
-  }
-  if (g2 > gBest) {
-    gBest = g2;
-    fBest = x2;
-  }
+  return g1 >= g2 ? x1 : x2;
 }
 
 }  // namespace
 
 BandFigures bandFigures(const Circuit& c, double flow, double fhigh, double z1, double z2) {
+  int stubs = 0;
+  for (const Element& e : c.elements) stubs += e.stub ? 1 : 0;
+  const int intervals = SAMPLES_PER_LOBE * (stubs + 1);
+  const double step = (fhigh - flow) / intervals;
+  const auto at = [&](int i) { return i == intervals ? fhigh : flow + step * i; };
+
+  std::vector<Losses> sample(static_cast<std::size_t>(intervals) + 1);
+  for (int i = 0; i <= intervals; ++i) sample[static_cast<std::size_t>(i)] = losses(c, at(i), z1, z2);
+
   BandFigures b;
-  const double step = (fhigh - flow) / BAND_SAMPLES;
-  int iLoss = 0, iReturn = 0;
-  double largest = -1.0, smallestReturn = 0.0;
-  for (int i = 0; i <= BAND_SAMPLES; ++i) {
-    const double f = i == BAND_SAMPLES ? fhigh : flow + step * i;
-    const Losses l = losses(c, f, z1, z2);
-    if (i == 0) b.lossLow = l.insertion;
-    if (i == BAND_SAMPLES) b.lossHigh = l.insertion;
-    if (i == 0 || l.insertion > largest) {
-      largest = l.insertion;
-      iLoss = i;
+  b.lossLow = sample.front().insertion;
+  b.lossHigh = sample.back().insertion;
+  b.largestLoss = -1.0;
+  b.smallestReturnLoss = sample.front().ret + 1.0;
+  const auto consider = [&](double f, const Losses& l) {
+    if (l.insertion > b.largestLoss) {
+      b.largestLoss = l.insertion;
+      b.atLargest = f;
     }
-    if (i == 0 || l.ret < smallestReturn) {
-      smallestReturn = l.ret;
-      iReturn = i;
+    if (l.ret < b.smallestReturnLoss) {
+      b.smallestReturnLoss = l.ret;
+      b.atSmallestReturn = f;
     }
-  }
-  const auto bracket = [&](int i, double& a, double& e) {
-    a = i == 0 ? flow : flow + step * (i - 1);
-    e = i == BAND_SAMPLES ? fhigh : flow + step * (i + 1);
   };
-  double a = 0, e = 0;
-  b.largestLoss = largest;
-  b.atLargest = iLoss == BAND_SAMPLES ? fhigh : flow + step * iLoss;
-  bracket(iLoss, a, e);
-  refineMaximum([&](double f) { return losses(c, f, z1, z2).insertion; }, a, e, b.atLargest, b.largestLoss);
-  double negReturn = -smallestReturn;
-  b.atSmallestReturn = iReturn == BAND_SAMPLES ? fhigh : flow + step * iReturn;
-  bracket(iReturn, a, e);
-  refineMaximum([&](double f) { return -losses(c, f, z1, z2).ret; }, a, e, b.atSmallestReturn, negReturn);
-  b.smallestReturnLoss = -negReturn;
+  const auto insertion = [&](double f) { return losses(c, f, z1, z2).insertion; };
+  for (int i = 0; i <= intervals; ++i) {
+    const Losses& l = sample[static_cast<std::size_t>(i)];
+    consider(at(i), l);
+    const bool aboveLeft = i == 0 || l.insertion >= sample[static_cast<std::size_t>(i - 1)].insertion;
+    const bool aboveRight = i == intervals || l.insertion >= sample[static_cast<std::size_t>(i + 1)].insertion;
+    if (!aboveLeft || !aboveRight) continue;
+    const double f = goldenMaximum(insertion, at(i == 0 ? 0 : i - 1), at(i == intervals ? i : i + 1));
+    consider(f, losses(c, f, z1, z2));
+  }
   return b;
 }
 

@@ -17,14 +17,17 @@ Losses losses(const Circuit& c, double f, double z1, double z2);
 
 // Over the band flow..fhigh (MHz): the largest insertion loss (the ripple achieved) and where it
 // lies, the losses at both edges, and the smallest return loss. The band is sampled at
-// BAND_SAMPLES + 1 equally spaced frequencies and each extreme is then refined by a golden-section
-// search between the neighbours of its best sample.
+// SAMPLES_PER_LOBE·(stubs + 1) intervals, about that many to every lobe of the passband ripple
+// (a design of n stubs has n + 1 extremes there), and every sampled local maximum of the loss is
+// refined by a golden-section search between its neighbours. The network is lossless, so the
+// smallest return loss lies where the loss is largest: it is taken at the refined maxima (and at
+// the samples).
 struct BandFigures {
   double largestLoss = 0, atLargest = 0;
   double lossLow = 0, lossHigh = 0;
   double smallestReturnLoss = 0, atSmallestReturn = 0;
 };
-inline constexpr int BAND_SAMPLES = 2000;
+inline constexpr int SAMPLES_PER_LOBE = 8;
 BandFigures bandFigures(const Circuit& c, double flow, double fhigh, double z1, double z2);
 
 // The lowest frequency above f0 (MHz) at which a stub of the circuit is half a wave long: its
