@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 struct Kept {
   std::string out;
   int status = -1;
-  FilterSpec spec;
+  FilterSpec filter;
   ElectricalDesign ed;
   Construction c;
   std::vector<DimensionalRow> rows;
@@ -78,7 +78,7 @@ Kept converse(const std::vector<std::string>& answers) {
     } catch (const RunStopped& s) {
       k.status = s.status;
     }
-    k.spec = run.fs;
+    k.filter = run.fs;
     k.ed = run.ed;
     k.c = run.c;
     k.rows = run.rows;
@@ -222,7 +222,7 @@ void extremes(const G& g, double lo, double hi, double& largest, double& smalles
 double firstZero(const Kept& k, Method m) {
   double first = 1e300;
   for (const DimensionalRow& r : k.rows) {
-    double lo = k.spec.f0, hi = 4.0 * k.spec.f0;
+    double lo = k.filter.f0, hi = 4.0 * k.filter.f0;
     for (int i = 0; i < 200; ++i) {
       const double mid = 0.5 * (lo + hi);
       (thetaOf(m.stubLength(r), stripAt(k.c, m.stub(r), mid).eff, mid) < M_PI ? lo : hi) = mid;
@@ -234,7 +234,7 @@ double firstZero(const Kept& k, Method m) {
 
 void expectSummary(const Kept& k, Method m) {
   const std::string name = m.matthaei ? "Per Matthaei:" : "Per Cristal:";
-  const double z0 = k.spec.z0, flow = k.spec.flow, fhigh = k.spec.fhigh;
+  const double z0 = k.filter.z0, flow = k.filter.flow, fhigh = k.filter.fhigh;
   double largest = 0, smallest = 0, rlLargest = 0, rlSmallest = 0;
   extremes([&](double f) { return lossAt(k, m, f, z0, z0).il; }, flow, fhigh, largest, smallest);
   extremes([&](double f) { return lossAt(k, m, f, z0, z0).rl; }, flow, fhigh, rlLargest, rlSmallest);
@@ -247,7 +247,7 @@ void expectSummary(const Kept& k, Method m) {
   expectPrinted(summaryFigure(o, name, " MHz ="), lossAt(k, m, 3600.0, z0, z0).il, name + " at the skirt");
   // Printed to 3 decimals from a float, whose spacing is 0.0005 MHz between 4096 and 8192 MHz.
   EXPECT_NEAR(summaryFigure(o, name, "above Fo ="), firstZero(k, m), 0.001) << name << " first zero";
-  if (k.spec.n % 2 == 0) {
+  if (k.filter.n % 2 == 0) {
     double withLoad = 0, unused = 0;
     extremes([&](double f) { return lossAt(k, m, f, z0, k.ed.zload).il; }, flow, fhigh, withLoad, unused);
     expectPrinted(summaryFigure(o, name, "(Required Load) ="), withLoad, name + " with port 2 in the required load");
@@ -277,13 +277,13 @@ TEST_F(Analysis, TableAndSummaryAgainstTheCascadeOfTheSameStrips) {
     ASSERT_EQ(k.status, 0);
     const std::vector<Row> table = tableOf(k.out);
     ASSERT_EQ(static_cast<int>(table.size()), c.rows);
-    const double z0 = k.spec.z0;
+    const double z0 = k.filter.z0;
     for (int i = 0; i < c.rows; ++i) {
       // The frequencies equally spaced, both ends included; the table shows them to 3 decimals.
       const double f = c.lowest + (c.highest - c.lowest) * i / (c.rows - 1);
       const Row& r = table[static_cast<std::size_t>(i)];
       EXPECT_NEAR(r.f, f, 0.0005 + 1e-7 * f);
-      EXPECT_EQ(r.inBand, f >= k.spec.flow && f <= k.spec.fhigh) << f;
+      EXPECT_EQ(r.inBand, f >= k.filter.flow && f <= k.filter.fhigh) << f;
       const Loss m = lossAt(k, Method{true}, f, z0, z0), cr = lossAt(k, Method{false}, f, z0, z0);
       const double exact[4] = {m.il, m.rl, cr.il, cr.rl};
       for (int j = 0; j < 4; ++j) expectPrinted(r.v[j], exact[j], "column " + std::to_string(j) + " at " + std::to_string(f));
@@ -321,7 +321,7 @@ TEST_F(Analysis, EvenDesignsOnIdealLinesGiveTheMeasuredFigures) {
   for (const Case& c : cases) {
     const Kept k = converse(script(c.n, "1", "", "", "", ""));
     ASSERT_EQ(k.status, 0);
-    const FilterSpec& s = k.spec;
+    const FilterSpec& s = k.filter;
     const double z0 = s.z0;
     const analysis::Circuit m = analysis::idealCircuit(s, k.ed, analysis::Method::MATTHAEI);
     const analysis::Circuit cr = analysis::idealCircuit(s, k.ed, analysis::Method::CRISTAL);
