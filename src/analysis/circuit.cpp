@@ -46,12 +46,12 @@ const PoleArray& stubsOf(const ElectricalDesign& ed, Method m, bool two) {
 
 const PoleArray& linesOf(const ElectricalDesign& ed, Method m) { return m == Method::MATTHAEI ? ed.zlm : ed.zlc; }
 
-Circuit emptyCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
+Circuit emptyCircuit(const FilterSpec& fs, Method m) {
   Circuit c;
   c.method = m;
   c.f0 = fs.f0;
   c.zSource = fs.z0;
-  c.zLoad = ed.zload;
+  c.zLoad = fs.z0;
   return c;
 }
 
@@ -86,7 +86,7 @@ Element stripElement(const Construction& con, const Strip& s, double length, boo
 }
 
 Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
-  Circuit c = emptyCircuit(fs, ed, m);
+  Circuit c = emptyCircuit(fs, m);
   const PoleArray& stubs = stubsOf(ed, m, false);
   const PoleArray& lines = linesOf(ed, m);
   for (std::int32_t k = 1; k <= fs.n; ++k) {
@@ -109,7 +109,7 @@ Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m)
 Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const Construction& con, Method m,
                         StripFault& fault, WidthSearchState& searches) {
   fault = StripFault{};
-  Circuit c = emptyCircuit(fs, ed, m);
+  Circuit c = emptyCircuit(fs, m);
   const PoleArray& stubs = stubsOf(ed, m, true);
   const PoleArray& lines = linesOf(ed, m);
   const float qwave = quarterWave(fs.f0);
@@ -126,9 +126,9 @@ Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const 
   };
 
   for (std::int32_t k = 1; k <= fs.n; ++k) {
-    if (!strip(stubs(k), true, k)) return emptyCircuit(fs, ed, m);
+    if (!strip(stubs(k), true, k)) return emptyCircuit(fs, m);
     if (k == fs.n) break;
-    if (!strip(lines(k), false, k)) return emptyCircuit(fs, ed, m);
+    if (!strip(lines(k), false, k)) return emptyCircuit(fs, m);
   }
   return c;
 }

@@ -1,6 +1,6 @@
 // The circuit of a designed stub filter, per method: from port 1 to port 2, short-circuited shunt
 // stub 1, connecting line 1,2, stub 2, ..., stub n, between a source resistance z0 and a load
-// resistance zload. Either ideal commensurate TEM lines, a quarter wave long at f0, or the strips
+// resistance at port 2, z0 unless the caller puts another one there. Either ideal commensurate TEM lines, a quarter wave long at f0, or the strips
 // of a construction with their own widths and quarter-wave lengths.
 #pragma once
 
@@ -40,8 +40,11 @@ struct Element {
 struct Circuit {
   Method method = Method::MATTHAEI;
   double f0 = 0;       // centre frequency of the design, MHz
-  double zSource = 0;  // z0, ohms
-  double zLoad = 0;    // zload, ohms
+  double zSource = 0;  // port 1's termination: z0, ohms
+  // Port 2's termination, ohms: z0 as made (both methods give mirror-symmetric networks, made
+  // for equal terminations); the caller may put another load there, such as the design's
+  // required load impedance ed.zload = g(N+1)·z0.
+  double zLoad = 0;
   std::vector<Element> elements;
 };
 

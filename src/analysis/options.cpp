@@ -58,6 +58,10 @@ them with its own values):
                        (either of these two derives N from them instead of --n)
   --z0 OHMS            system impedance [50]
 
+Terminations (port 1 is always in z0):
+  --load OHMS          port 2 in a load of OHMS, above 0, instead of z0
+  --load required      port 2 in the design's required load impedance g(N+1)*z0
+
 Construction (without one the lines are ideal, each a quarter wave long at f0):
   --microstrip         microstrip: each strip with its synthesized width, its quarter-wave
                        length at f0, and the frequency-dependent impedance and effective
@@ -82,12 +86,14 @@ Every option takes its value as --name VALUE or as --name=VALUE.
 
 The table has one line a frequency: f (MHz), then for Matthaei and then for Cristal: S21 (dB),
 S21 (deg), S11 (dB), S11 (deg) and the group delay of S21 (ns). Lines beginning with # are
-comments. Port 1 is terminated in z0 and port 2 in the load the design requires,
-zload = g(n+1)*z0; S11 is referenced to z0 and S21 to both terminations.
+comments; the first one says which load port 2 has. Both ports are terminated in z0 unless
+--load puts another load on port 2: the networks of both methods are mirror-symmetric, made for
+equal terminations (an even-N Tchebyscheff design shows its ripple between z0 and z0, and more
+with port 2 in g(N+1)*z0). S11 is referenced to z0 and S21 to both terminations.
 
 The Touchstone files describe the same networks with both ports referenced to z0, as their
-option line "# MHz S DB R <z0>" declares; when zload differs from z0 a "!" line says so, and a
-reader terminating port 2 in zload sees the table's response.
+option line "# MHz S DB R <z0>" declares, whatever --load says; a "!" line says which load
+port 2 has in the table.
 
 The group delay is -d(arg S21)/d(omega), by a centred difference over f +- f0/10000 (0 at
 f = 0, where S21 is exactly 0). Magnitudes below -300 dB are shown as -300 dB.
@@ -116,7 +122,7 @@ struct Parsed {
 
 const char* const VALUED[] = {"--f0",    "--bw", "--response", "--ripple", "--n",      "--skirt",      "--attenuation",
                               "--z0",    "--h",  "--er",       "--t",      "--from",   "--to",         "--points",
-                              "--touchstone", "--svg"};
+                              "--touchstone", "--svg", "--load"};
 
 bool isValued(const std::string& name) {
   return std::any_of(std::begin(VALUED), std::end(VALUED), [&](const char* v) { return name == v; });
@@ -283,6 +289,22 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
   const Value z0 = floatOption(p, "--z0", d.z0def, dflt);
   if (!(z0.x > 0)) throw OptionError{"--z0", z0.said + " must be greater than 0"};
   fs.z0 = z0.x;
+
+  // Port 2's load: z0 unless given.
+  if (p.has("--load")) {
+    const std::string& t = p.values.at("--load").text;
+    if (lower(t) == "required") {
+      r.load = PortLoad::REQUIRED;
+    } else {
+      try {
+        r.loadOhms = floatValue("--load", t);
+      } catch (const OptionError& e) {
+        throw OptionError{"--load", e.what + " (give ohms, or 'required')"};
+      }
+      if (!(r.loadOhms > 0)) throw OptionError{"--load", t + " must be greater than 0 ohms, or 'required'"};
+      r.load = PortLoad::OHMS;
+    }
+  }
 
   // Construction.
   r.physical = p.microstrip || p.stripline;

@@ -9,12 +9,19 @@
 
 namespace quendrix::analysis {
 
+// The termination of port 2 (port 1 is always in z0): z0, the terminations both methods' mirror-
+// symmetric networks are made for; the design's required load impedance g(N+1)·z0 of the
+// electrical report; or a resistance given in ohms.
+enum class PortLoad { Z0, REQUIRED, OHMS };
+
 // What was asked for: the complete electrical data (band values derived, n entered or
-// derived from the skirt attenuation), an optional construction and the sweep.
+// derived from the skirt attenuation), an optional construction, port 2's load and the sweep.
 struct Request {
   FilterSpec fs;
   bool physical = false;
   Construction c;
+  PortLoad load = PortLoad::Z0;
+  float loadOhms = 0;  // PortLoad::OHMS: the resistance, ohms
   double from = 0, to = 0;  // MHz
   int points = 0;
   std::string touchstone;  // prefix of the Touchstone files, empty for none

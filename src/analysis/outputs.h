@@ -9,8 +9,11 @@
 namespace quendrix::analysis {
 
 // One line describing the design and its circuit, e.g. "Tchebyscheff 0.100 dB, N = 5, f0 = 3000
-// MHz, band 2550 to 3450 MHz, z0 = 50 ohms, zload = 50.000 ohms, ideal TEM lines".
+// MHz, band 2550 to 3450 MHz, z0 = 50 ohms, ideal TEM lines".
 std::string designSummary(const Study& s);
+// The terminations of the table and the plot: "port 1 in z0, port 2 in z0", "... port 2 in the
+// required load g(N+1)*z0 = 67.769 ohms" or "... port 2 in 75 ohms".
+std::string terminations(const Study& s);
 
 // The table for standard output: two comment lines (#), then one line a frequency.
 std::string responseTable(const Study& s);

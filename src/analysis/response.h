@@ -12,7 +12,7 @@ namespace quendrix::analysis {
 // The S-parameters at f (MHz, f >= 0) with port 1 referenced to z1 and port 2 to z2. At f = 0
 // every stub is a short: the network passes nothing.
 SParameters analyse(const Circuit& c, double f, double z1, double z2);
-// Between the design's own terminations, z0 and zload.
+// Between the circuit's terminations, zSource at port 1 and zLoad at port 2.
 SParameters analyse(const Circuit& c, double f);
 
 // The step of the group-delay difference: 1e-4 of the centre frequency, small beside every
@@ -34,7 +34,7 @@ struct ResponsePoint {
   SParameters s;
   double delay = 0;  // ns
 };
-// The response between the design's terminations at every frequency.
+// The response between the circuit's terminations at every frequency.
 std::vector<ResponsePoint> response(const Circuit& c, const std::vector<double>& frequencies);
 
 // Magnitudes reported in dB (table, Touchstone file) are floored at -300 dB, |S| = 1e-15: the

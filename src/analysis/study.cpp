@@ -39,6 +39,15 @@ void checkImpedances(const Circuit& c, const FilterSpec& fs) {
 
 }  // namespace
 
+double portTwoLoad(const Request& r, const FilterSpec& fs, const ElectricalDesign& ed) {
+  switch (r.load) {
+    case PortLoad::Z0: return fs.z0;
+    case PortLoad::REQUIRED: return ed.zload;
+    case PortLoad::OHMS: return r.loadOhms;
+  }
+  return fs.z0;
+}
+
 Study runStudy(const Request& r) {
   Study s;
   s.request = r;
@@ -66,6 +75,7 @@ Study runStudy(const Request& r) {
     s.circuits.push_back(physical);
   }
 
+  for (Circuit& c : s.circuits) c.zLoad = portTwoLoad(r, s.fs, s.ed);
   s.frequencies = sweepFrequencies(r.from, r.to, r.points);
   for (const Circuit& c : s.circuits) s.responses.push_back(response(c, s.frequencies));
   return s;

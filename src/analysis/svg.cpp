@@ -92,7 +92,8 @@ std::string svgPlot(const Study& s) {
   g += "<rect x=\"0\" y=\"0\" width=\"" + label(WIDTH) + "\" height=\"" + label(HEIGHT) + "\" fill=\"white\"/>\n";
   g += text(WIDTH / 2, 26, "Frequency response: |S21| and |S11| by Matthaei's and Cristal's designs", "middle", 16,
             " font-weight=\"bold\"");
-  g += text(WIDTH / 2, 46, designSummary(s), "middle", 11);
+  g += text(WIDTH / 2, 44, designSummary(s), "middle", 11);
+  g += text(WIDTH / 2, 58, terminations(s), "middle", 11);
 
   // Grid, ticks and tick labels.
   g += "<g id=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">\n";

@@ -19,8 +19,8 @@ std::string format(const char* layout, auto... values) {
 std::string designSummary(const Study& s) {
   const FilterSpec& fs = s.fs;
   std::string t = std::string(trimTrailingBlanks(responseName(fs.response)));
-  t += format(" %.3f dB, N = %d, f0 = %g MHz, band %g to %g MHz, z0 = %g ohms, zload = %.3f ohms, ", fs.ripple,
-              static_cast<int>(fs.n), fs.f0, fs.flow, fs.fhigh, fs.z0, s.ed.zload);
+  t += format(" %.3f dB, N = %d, f0 = %g MHz, band %g to %g MHz, z0 = %g ohms, ", fs.ripple, static_cast<int>(fs.n),
+              fs.f0, fs.flow, fs.fhigh, fs.z0);
   const Request& r = s.request;
   if (!r.physical) {
     t += "ideal TEM lines";
@@ -32,8 +32,18 @@ std::string designSummary(const Study& s) {
   return t;
 }
 
+std::string terminations(const Study& s) {
+  std::string t = "port 1 in z0, port 2 in ";
+  switch (s.request.load) {
+    case PortLoad::Z0: return t + "z0";
+    case PortLoad::REQUIRED: return t + format("the required load g(N+1)*z0 = %.3f ohms", s.ed.zload);
+    case PortLoad::OHMS: return t + format("%g ohms", s.request.loadOhms);
+  }
+  return t;
+}
+
 std::string responseTable(const Study& s) {
-  std::string t = "# quendrix-response: " + designSummary(s) + "; port 1 in z0, port 2 in zload\n";
+  std::string t = "# quendrix-response: " + designSummary(s) + "; " + terminations(s) + "\n";
   t += "#      f_MHz";
   for (const Circuit& c : s.circuits) {
     const char m = methodName(c.method)[0];

@@ -1,6 +1,5 @@
 // Touchstone 1.1 files of the response, both ports referenced to z0.
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "analysis/outputs.h"
@@ -33,16 +32,12 @@ std::string touchstoneFile(const Study& s, std::size_t m) {
   const double z0 = s.fs.z0;
   std::string t = std::string("! Quendrix frequency response, ") + methodName(c.method) + " design\n";
   t += "! " + designSummary(s) + "\n";
-  if (std::fabs(c.zLoad / z0 - 1.0) > 1e-6) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "! Both ports are referenced to z0 = %g ohms; the design's load is zload = %.3f ohms: terminate "
-                  "port 2 in zload for the designed response.\n",
-                  z0, c.zLoad);
-    t += buf;
-  } else {
-    t += "! Both ports are referenced to z0, which is also the design's load.\n";
-  }
+  // The data are the network between z0 and z0 whatever load the table has on port 2.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", z0);
+  t += std::string("! Both ports are referenced to z0 = ") + buf + " ohms, as the option line says";
+  t += s.request.load == PortLoad::Z0 ? std::string(", as in the table: ") + terminations(s) + ".\n"
+                                      : "; the table of this run has " + terminations(s) + ".\n";
   t += "# MHz S DB R " + shortest(s.fs.z0) + "\n";
   t += "! f_MHz S11_dB S11_deg S21_dB S21_deg S12_dB S12_deg S22_dB S22_deg\n";
   for (const double f : s.frequencies) {

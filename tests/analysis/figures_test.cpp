@@ -143,21 +143,25 @@ TEST(Figures, MatthaeiErrorGrowsWithBandwidthCristalStaysExact) {
 }
 
 // Both methods give mirror-symmetric networks, made for equal terminations: between z0 and z0
-// (the reference of the Touchstone files) an even-N Tchebyscheff design shows its prototype
-// ripple. Between z0 and the zload = g(n+1) z0 the electrical report asks for, the same designs
-// show about 0.4 dB.
+// (the default) an even-N Tchebyscheff design shows its prototype ripple. With port 2 in the
+// required load g(n+1) z0 of the electrical report (--load required) the same designs lose about
+// 0.4 dB in the band, as measured independently (the even-N rows of the reference table).
 TEST(Figures, EvenDesignsShowThePrototypeRippleBetweenEqualTerminations) {
   for (const char* n : {"4", "6"}) {
     for (const char* bw : {"300", "900"}) {
       const Study s = studyOf({"--n", n, "--bw", bw});
-      const double z0 = s.fs.z0;
+      const Study required = studyOf({"--n", n, "--bw", bw, "--load", "required"});
       SCOPED_TRACE(::testing::Message() << "n = " << n << " bw = " << bw);
-      EXPECT_NEAR(largestAttenuation(cristal(s), s.fs.flow, s.fs.fhigh, z0, z0), kRippleDb, kCristalWithin);
-      const double m = largestAttenuation(matthaei(s), s.fs.flow, s.fs.fhigh, z0, z0);
+      EXPECT_NEAR(passbandRipple(s, cristal(s)), kRippleDb, kCristalWithin);
+      const double m = passbandRipple(s, matthaei(s));
       EXPECT_GE(m, kRippleDb - kMatthaeiEvenRippleBelowBy);
       EXPECT_LE(m, kMatthaeiEvenRippleAtMost);
-      if (std::string(n) == "4" && std::string(bw) == "900") {
-        expectFigures(s, ripple, kEvenZloadRipple, "ripple between z0 and zload");
+      for (const Circuit* c : {&matthaei(required), &cristal(required)})
+        EXPECT_GT(passbandRipple(required, *c), 0.3) << methodName(c->method);
+      if (std::string(bw) == "900") {
+        expectFigures(s, ripple, std::string(n) == "4" ? kEvenN4Ripple : kEvenN6Ripple, "ripple between z0 and z0");
+        if (std::string(n) == "4")
+          expectFigures(required, ripple, kEvenN4RequiredLoadRipple, "ripple with port 2 in g(5) z0");
       }
     }
   }

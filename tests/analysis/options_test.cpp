@@ -63,6 +63,18 @@ TEST(Options, DefaultsGiveTheWorkedExample) {
   EXPECT_EQ(r.points, 401);
   EXPECT_TRUE(r.touchstone.empty());
   EXPECT_TRUE(r.svg.empty());
+  EXPECT_EQ(r.load, PortLoad::Z0);
+}
+
+// Port 2's load: z0 by default, the design's required load by name (any case), or ohms.
+TEST(Options, LoadOnPortTwo) {
+  EXPECT_EQ(parse({"--load", "required"}).load, PortLoad::REQUIRED);
+  EXPECT_EQ(parse({"--load=Required"}).load, PortLoad::REQUIRED);
+  const Request r = parse({"--load", "75.5", "--z0", "60"});
+  EXPECT_EQ(r.load, PortLoad::OHMS);
+  EXPECT_EQ(r.loadOhms, 75.5f);
+  EXPECT_EQ(r.fs.z0, 60.0f);
+  EXPECT_EQ(parse({"--load", "75", "--load", "required"}).load, PortLoad::REQUIRED);
 }
 
 // --name value and --name=value mean the same; a later option replaces an earlier one.
@@ -155,6 +167,15 @@ TEST(Options, BadOptionsAndValuesNameTheOption) {
       {{"--f0", "6e5", "--bw", "1000"}, "--f0"},  // its default sweep end 2 f0 is beyond 1 THz
       {{"--points", "1"}, "--points"},
       {{"--points", "100002"}, "--points"},
+      {{"--load", "abc"}, "--load"},
+      {{"--load", "0"}, "--load"},
+      {{"--load", "-50"}, "--load"},
+      {{"--load", "nan"}, "--load"},
+      {{"--load", "inf"}, "--load"},
+      {{"--load", "1e39"}, "--load"},  // beyond single precision
+      {{"--load="}, "--load"},
+      {{"--load"}, "--load"},
+      {{"--load", "requ"}, "--load"},
       {{"--touchstone="}, "--touchstone"},
       {{"--svg", ""}, "--svg"},
       {{"--frequency", "3000"}, "--frequency"},

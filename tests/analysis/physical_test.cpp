@@ -133,8 +133,8 @@ TEST(Physical, WithoutDispersionTheStripsAreTheIdealCircuitMovedByTheSpeedOfLigh
 // strip is a quarter wave (at the speed of light) near f0·c/3e8 by construction, so the response
 // there is that of the ideal circuit moved as above, which also is the reference for the
 // dispersion's own effect. That effect grows with the normalised frequency f·h and with er
-// (measured passband deviation on h = 0.031", er = 2.2: 0.0006 dB at 300 MHz, 0.022 dB at
-// 3 GHz, 0.083 dB at 10 GHz; er = 10.2 at 3 GHz: 0.147 dB).
+// (measured passband deviation on h = 0.031", er = 2.2: 0.0007 dB at 300 MHz, 0.025 dB at
+// 3 GHz, 0.096 dB at 10 GHz; er = 10.2 at 3 GHz: 0.167 dB).
 TEST(Physical, MicrostripDispersionShiftsTheResponseSlightly) {
   double previous = 0;
   for (const char* f0 : {"300", "3000", "10000"}) {

@@ -23,7 +23,10 @@ TEST(Program, DefaultRunIsTheWorkedExampleTableWithOrWithoutTheDefaultsFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(lineCount(r.out), 2u + 401u);
-  EXPECT_EQ(r.out.rfind("# quendrix-response: Tchebyscheff 0.100 dB, N = 5, f0 = 3000 MHz, band 2550 to 3450 MHz", 0), 0u);
+  EXPECT_EQ(r.out.rfind("# quendrix-response: Tchebyscheff 0.100 dB, N = 5, f0 = 3000 MHz, band 2550 to 3450 MHz, z0 = 50 "
+                        "ohms, ideal TEM lines; port 1 in z0, port 2 in z0\n",
+                        0),
+            0u);
   EXPECT_TRUE(bare.files().empty());
 
   Folder withFile;
@@ -117,7 +120,8 @@ TEST(Program, HelpListsEveryOption) {
   EXPECT_EQ(r.err, "");
   for (const char* option : {"--f0", "--bw", "--response", "--ripple", "--n ", "--skirt", "--attenuation", "--z0",
                              "--microstrip", "--stripline", "--h ", "--er", "--t ", "--from", "--to", "--points",
-                             "--touchstone", "--svg", "--help", "zload", "R <z0>"})
+                             "--touchstone", "--svg", "--load OHMS", "--load required", "--help", "g(N+1)*z0",
+                             "R <z0>"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -141,6 +145,8 @@ TEST(Program, ErrorsAreOneLineNamingTheOptionAndWriteNothing) {
       {{"--z0", "1e-44"}, "quendrix-response: --z0: the Matthaei design has no finite impedance for stub 1 with z0 = "},
       {{"--bw", "5999.99"}, "quendrix-response: --bw: the Matthaei design has no finite impedance for stub 1"},
       {{"--wobble"}, "quendrix-response: --wobble: unknown option"},
+      {{"--load", "-75"}, "quendrix-response: --load: -75 must be greater than 0 ohms, or 'required'"},
+      {{"--load", "zload"}, "quendrix-response: --load: 'zload' is not a finite number (give ohms, or 'required')"},
       {{"--microstrip", "--z0", "1000"},
        "quendrix-response: --microstrip: Matthaei stub 1 (547.110 ohms) needs an unrealizable strip width"},
       {{"--touchstone", "missing-folder/bpf"}, "quendrix-response: --touchstone: cannot write missing-folder/bpf-matthaei.s2p"},
@@ -160,7 +166,7 @@ TEST(Program, ErrorsAreOneLineNamingTheOptionAndWriteNothing) {
 }
 
 // Touchstone files and the plot are written whole, under their final names only, and agree with
-// the table: the Touchstone S21 at f0 of this odd design is the table's (zload = z0).
+// the table: with port 2 in z0 (the default) the Touchstone S21 is the table's at every frequency.
 TEST(Program, WritesTouchstoneFilesAndThePlot) {
   Folder f;
   fs::create_directory(f.dir / "out");

@@ -316,8 +316,8 @@ TEST_F(Analysis, EvenDesignsOnIdealLinesGiveTheMeasuredFigures) {
     MethodFigures equalEnds;
     bool withLoad;
   };
-  const Case cases[] = {{"4", reference::figures::kEvenN4EqualEndsRipple, true},
-                        {"6", reference::figures::kEvenN6EqualEndsRipple, false}};
+  const Case cases[] = {{"4", reference::figures::kEvenN4Ripple, true},
+                        {"6", reference::figures::kEvenN6Ripple, false}};
   for (const Case& c : cases) {
     const Kept k = converse(script(c.n, "1", "", "", "", ""));
     ASSERT_EQ(k.status, 0);
@@ -328,7 +328,7 @@ TEST_F(Analysis, EvenDesignsOnIdealLinesGiveTheMeasuredFigures) {
     check(analysis::bandFigures(m, s.flow, s.fhigh, z0, z0).largestLoss, c.equalEnds.matthaei, c.n);
     check(analysis::bandFigures(cr, s.flow, s.fhigh, z0, z0).largestLoss, c.equalEnds.cristal, c.n);
     if (!c.withLoad) continue;
-    const MethodFigures load = reference::figures::kEvenZloadRipple;
+    const MethodFigures load = reference::figures::kEvenN4RequiredLoadRipple;
     check(analysis::bandFigures(m, s.flow, s.fhigh, z0, k.ed.zload).largestLoss, load.matthaei, c.n);
     check(analysis::bandFigures(cr, s.flow, s.fhigh, z0, k.ed.zload).largestLoss, load.cristal, c.n);
   }

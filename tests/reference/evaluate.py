@@ -15,7 +15,10 @@ What it evaluates:
   - Wheeler's thick-strip stripline impedance at the width Wheeler's synthesis formula gives;
   - the frequency response of the stub filters: Matthaei's and Cristal's design equations in
     double precision, then the exact cascade of ideal lossless TEM lines (ABCD matrices, as in
-    Pozar), between a source of z0 and a load of g(n+1) z0.
+    Pozar), between a source of z0 and a load of z0 (the terminations the mirror-symmetric
+    networks are made for), and for even N also with the load g(n+1) z0 of the electrical report;
+  - the quarter-wave frequency of a strip cut to the design's length (300 m wavelength at 1 MHz)
+    when the speed of light is 299 792 458 m/s.
 """
 
 import cmath
@@ -239,10 +242,10 @@ def main():
     print("Response of the stub filters, f0 3000 MHz, 50 ohms, ideal lines (Matthaei, Cristal)")
     f0 = 3000.0
 
-    def figures(label, n, butterworth, bw, rows, equal_ends=False):
+    def figures(label, n, butterworth, bw, rows, required_load=False):
         g, mat, cri = design(n, 0.1, butterworth, f0, bw)
         flow, fhigh = f0 - bw / 2, f0 + bw / 2
-        zl = 50.0 if equal_ends else 50.0 * g[n]
+        zl = 50.0 * g[n] if required_load else 50.0
         for name, net in (("Matthaei", mat), ("Cristal", cri)):
             for what, quoted, decimals in rows[name]:
                 if what == "ripple":
@@ -258,7 +261,7 @@ def main():
         "Matthaei": [(2550.0, 3.1050, 4), (3600.0, 12.64, 2)],
         "Cristal": [(2550.0, 3.0103, 4), (3600.0, 12.27, 2)]})
     figures("Tchebyscheff N=10", 10, False, 900.0, {
-        "Matthaei": [(3600.0, 46.51, 2)], "Cristal": [(3600.0, 45.87, 2)]})
+        "Matthaei": [(3600.0, 46.35, 2)], "Cristal": [(3600.0, 45.77, 2)]})
     figures("Butterworth N=19", 19, True, 900.0, {
         "Matthaei": [(2550.0, 2.8766, 4), (3600.0, 47.54, 2)],
         "Cristal": [(2550.0, 3.0103, 4), (3600.0, 46.11, 2)]})
@@ -267,14 +270,21 @@ def main():
                      (1800.0, (0.2361, 4), (0.10926, 5))):
         figures(f"Tchebyscheff N=5 bw {bw:.0f} MHz", 5, False, bw,
                 {"Matthaei": [("ripple",) + m], "Cristal": [("ripple",) + c]})
-    # Even N between z0 and the zload = g(n+1) z0 of the electrical report.
+    # Even N between z0 and z0, and between z0 and the load g(n+1) z0 of the electrical report.
     figures("Tchebyscheff N=4", 4, False, 900.0, {
-        "Matthaei": [("ripple", 0.3955, 4)], "Cristal": [("ripple", 0.3269, 4)]})
-    # Even N between z0 and z0, the terminations the mirror-symmetric networks are made for.
-    figures("Tchebyscheff N=4 between z0 and z0", 4, False, 900.0, {
-        "Matthaei": [("ripple", 0.1152, 4)], "Cristal": [("ripple", 0.1000, 4)]}, equal_ends=True)
-    figures("Tchebyscheff N=6 between z0 and z0", 6, False, 900.0, {
-        "Matthaei": [("ripple", 0.1495, 4)], "Cristal": [("ripple", 0.1039, 4)]}, equal_ends=True)
+        "Matthaei": [("ripple", 0.115, 3)], "Cristal": [("ripple", 0.100, 3)]})
+    figures("Tchebyscheff N=6", 6, False, 900.0, {
+        "Matthaei": [("ripple", 0.1495, 4)], "Cristal": [("ripple", 0.104, 3)]})
+    figures("Tchebyscheff N=4, port 2 in g(5) z0", 4, False, 900.0, {
+        "Matthaei": [("ripple", 0.396, 3)], "Cristal": [("ripple", 0.327, 3)]}, required_load=True)
+
+    print("Strips cut to the design's quarter-wave length, 300 m wavelength at 1 MHz")
+    c = 299792458.0
+    f0_mhz = 3000.0
+    length_m = 300.0 / (4 * f0_mhz * math.sqrt(2.2))  # in er = 2.2; the ratio holds for any er
+    quarter_wave = c / (4 * length_m * math.sqrt(2.2)) / 1e6
+    check("quarter-wave frequency over f0", quarter_wave / f0_mhz, 0.99930819, 8)
+    check("quarter-wave frequency below 3000 MHz, MHz", f0_mhz - quarter_wave, 2.075, 3)
 
     print(f"{failures} failed" if failures else "all agree")
     return 1 if failures else 0

@@ -335,8 +335,8 @@ inline constexpr StriplineFailureRow kStriplineFailureRows[] = {
 // Frequency response of the designs (ideal lines, f0 = 3000 MHz, 50 ohms)
 // ---------------------------------------------------------------------------------------------
 
-// Attenuation in dB between the circuit's own terminations (z0 and zload = g(n+1) z0) unless a
-// row says otherwise. The distributed filter is not the lumped prototype: Cristal's equations
+// Attenuation in dB between the circuit's own terminations, z0 at both ports (quendrix-response's
+// default), unless a row says otherwise. The distributed filter is not the lumped prototype: Cristal's equations
 // carry the prototype onto the stub network almost exactly, Matthaei's fit the stub's frequency
 // dependence about the band edge and grow less accurate as the band widens. So a design is held
 // to what it asks for within a bound that says why it is that wide, and its measured figures are
@@ -361,8 +361,9 @@ inline constexpr double kMatthaeiRippleAtMost = 0.15;
 inline constexpr double kMatthaeiEdgeWithin = 0.15;
 inline constexpr double kMatthaeiLongEdgeWithin = 0.2;
 inline constexpr double kMatthaeiWideBandErrorBelow = 0.2;
-// Between equal terminations an even design shows the prototype ripple: Matthaei from the
-// prototype's (less 1e-4 dB for the grid) to 0.16 dB (measured up to 0.1495 at N = 6, 30 %).
+// Between equal terminations (the default) an even design shows the prototype ripple: Matthaei
+// from the prototype's (less 1e-4 dB for the grid) to 0.16 dB (measured up to 0.1495 at N = 6,
+// 30 %).
 inline constexpr double kMatthaeiEvenRippleAtMost = 0.16;
 inline constexpr double kMatthaeiEvenRippleBelowBy = 1e-4;
 // Outside the band the stub filter falls faster than the lumped estimate a2: its response is a
@@ -390,21 +391,23 @@ inline constexpr MethodFigures kWorkedAt3600 = {{12.546, 3}, {11.9525, 4}};
 // Butterworth, N = 5, same band.
 inline constexpr MethodFigures kButterworthEdge = {{3.1050, 4}, {3.0103, 4}};
 inline constexpr MethodFigures kButterworthAt3600 = {{12.64, 2}, {12.27, 2}};
-// N derived from 40 dB at 3600 MHz: Tchebyscheff N = 10, Butterworth N = 19.
-inline constexpr MethodFigures kDerivedTchebyscheffAt3600 = {{46.51, 2}, {45.87, 2}};
+// N derived from 40 dB at 3600 MHz: Tchebyscheff N = 10, Butterworth N = 19. (The even N = 10
+// design with port 2 in g(11) z0 gives 46.51 and 45.87 dB.)
+inline constexpr MethodFigures kDerivedTchebyscheffAt3600 = {{46.35, 2}, {45.77, 2}};
 inline constexpr MethodFigures kDerivedButterworthAt3600 = {{47.54, 2}, {46.11, 2}};
 inline constexpr MethodFigures kDerivedButterworthEdge = {{2.8766, 4}, {3.0103, 4}};
 // Tchebyscheff 0.1 dB, N = 5, at 300, 900 and 1800 MHz (10, 30 and 60 %).
 inline constexpr double kBandwidthsMhz[] = {300.0, 900.0, 1800.0};
 inline constexpr MethodFigures kRippleByBandwidth[] = {
     {{0.1036, 4}, {0.10015, 5}}, {{0.1335, 4}, {0.10145, 5}}, {{0.2361, 4}, {0.10926, 5}}};
-// Even N = 4, 30 %, between z0 and the zload = g(5) z0 that the electrical report asks for.
-inline constexpr MethodFigures kEvenZloadRipple = {{0.3955, 4}, {0.3269, 4}};
-// The same design and N = 6 between z0 and z0, the terminations these mirror-symmetric networks
-// are made for (the conversation's analysis terminates both ports so): the prototype ripple,
-// Matthaei's a little above it as at odd N.
-inline constexpr MethodFigures kEvenN4EqualEndsRipple = {{0.1152, 4}, {0.1000, 4}};
-inline constexpr MethodFigures kEvenN6EqualEndsRipple = {{0.1495, 4}, {0.1039, 4}};
+// Even N, Tchebyscheff 0.1 dB, 30 %: the passband loss measured independently of this program
+// (quoted to 0.001 dB in the issue on terminations) and confirmed by the script: N = 4 between
+// z0 and z0, N = 6 between z0 and z0 (Matthaei's 0.14950 sits on a rounding boundary at three
+// decimals: quoted to four), and N = 4 with port 2 in the required load g(5) z0 = 67.769 ohms
+// that the electrical report gives (--load required).
+inline constexpr MethodFigures kEvenN4Ripple = {{0.115, 3}, {0.100, 3}};
+inline constexpr MethodFigures kEvenN6Ripple = {{0.1495, 4}, {0.104, 3}};
+inline constexpr MethodFigures kEvenN4RequiredLoadRipple = {{0.396, 3}, {0.327, 3}};
 
 }  // namespace figures
 
