@@ -55,7 +55,35 @@ Circuit emptyCircuit(const FilterSpec& fs, Method m) {
   return c;
 }
 
+std::string stripName(bool stub, std::int32_t k) {
+  return stub ? "stub " + std::to_string(k) : "line " + std::to_string(k) + "," + std::to_string(k + 1);
+}
+
 }  // namespace
+
+Element stripElement(const Construction& con, const Strip& s, double length, bool stub, std::int32_t k) {
+  Element e;
+  e.stub = stub;
+  e.k = k;
+  e.strips = stub ? 2 : 1;
+  e.length = length;
+  if (con.medium != Medium::stripline) {
+    const float h2 = 10.0f;  // the cover height the width synthesis uses, inches
+    e.model = LineModel::MICROSTRIP;
+    e.msEr = con.er;
+    e.h = con.height;
+    e.t = con.thick;
+    e.w = s.w;
+    const MicrostripStatic st = msimp(con.er, con.height, h2, con.thick, s.w);
+    e.ef = st.ef;
+    e.zo = st.zo;
+  } else {
+    e.model = LineModel::TEM;
+    e.z = s.z;  // the impedance slwb reached for the width
+    e.er = con.er;
+  }
+  return e;
+}
 
 Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
   Circuit c = emptyCircuit(fs, m);
@@ -85,37 +113,15 @@ Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const 
   const PoleArray& stubs = stubsOf(ed, m, true);
   const PoleArray& lines = linesOf(ed, m);
   const float qwave = quarterWave(fs.f0);
-  const bool microstrip = con.medium != Medium::stripline;
 
   // One strip for the wanted impedance, as the dimensional step synthesizes it.
   auto strip = [&](float wanted, bool stub, std::int32_t k) {
-    Element e;
-    e.stub = stub;
-    e.k = k;
-    e.strips = stub ? 2 : 1;
     const Strip s = synthesizeStrip(con, fs.f0, wanted, searches);
     if (!s.realizable) {
-      fault = StripFault{true, stub ? "stub " + std::to_string(k) : "line " + std::to_string(k) + "," + std::to_string(k + 1),
-                         wanted};
+      fault = StripFault{true, stripName(stub, k), wanted, stub, k};
       return false;
     }
-    e.length = stripLength(qwave, s.eff);
-    if (microstrip) {
-      const float h2 = 10.0f;  // the cover height the width synthesis uses, inches
-      e.model = LineModel::MICROSTRIP;
-      e.msEr = con.er;
-      e.h = con.height;
-      e.t = con.thick;
-      e.w = s.w;
-      const MicrostripStatic st = msimp(con.er, con.height, h2, con.thick, s.w);
-      e.ef = st.ef;
-      e.zo = st.zo;
-    } else {
-      e.model = LineModel::TEM;
-      e.z = s.z;  // the impedance slwb reached for the width
-      e.er = con.er;
-    }
-    c.elements.push_back(e);
+    c.elements.push_back(stripElement(con, s, stripLength(qwave, s.eff), stub, k));
     return true;
   };
 
@@ -123,6 +129,36 @@ Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const 
     if (!strip(stubs(k), true, k)) return emptyCircuit(fs, m);
     if (k == fs.n) break;
     if (!strip(lines(k), false, k)) return emptyCircuit(fs, m);
+  }
+  return c;
+}
+
+
+Circuit dimensionedCircuit(const FilterSpec& fs, const Construction& con, const std::vector<DimensionalRow>& rows,
+                           Method m, StripFault& fault) {
+  fault = StripFault{};
+  Circuit c;
+  c.method = m;
+  c.f0 = fs.f0;
+  c.zSource = fs.z0;
+  c.zLoad = fs.z0;
+  const bool matthaei = m == Method::MATTHAEI;
+  auto add = [&](const Strip& s, float length, bool stub, std::int32_t k) {
+    if (!s.realizable) {
+      fault = StripFault{true, stripName(stub, k), s.z, stub, k};
+      return false;
+    }
+    c.elements.push_back(stripElement(con, s, length, stub, k));
+    return true;
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const DimensionalRow& r = rows[i];
+    const auto k = static_cast<std::int32_t>(i + 1);
+    const bool ok = matthaei ? add(r.stubMatthaei, r.qwsm, true, k) : add(r.stubCristal, r.qwsc, true, k);
+    if (!ok) return Circuit{m, c.f0, c.zSource, c.zLoad, {}};
+    if (!r.hasLine) continue;
+    if (!(matthaei ? add(r.lineMatthaei, r.qwlm, false, k) : add(r.lineCristal, r.qwlc, false, k)))
+      return Circuit{m, c.f0, c.zSource, c.zLoad, {}};
   }
   return c;
 }

@@ -75,9 +75,23 @@ struct StripFault {
   bool any = false;
   std::string strip;
   float z = 0;  // the impedance wanted, ohms
+  bool stub = false;  // the strip named: stub k, or line k,k+1
+  std::int32_t k = 0;
 };
 // The width searches carry their state in searches, which the caller keeps for the design.
 Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const Construction& c, Method m,
                         StripFault& fault, WidthSearchState& searches);
+
+// The element of one synthesized strip of the construction c, `length` inches long: a stub
+// (built as two such strips in parallel) or a connecting line. Microstrip: the strip's static
+// analysis (msimp under a cover 10 inches up) for the model's dispersion; stripline: a TEM line of
+// the impedance the search reached.
+Element stripElement(const Construction& c, const Strip& s, double length, bool stub, std::int32_t k);
+
+// The circuit of method m built from the rows of a dimensional pass as they were reported: every
+// stub and line with the width and the quarter-wave length the pass gave it, between z0 and z0.
+// A strip the pass could not realize is named in fault, with an empty circuit returned.
+Circuit dimensionedCircuit(const FilterSpec& fs, const Construction& c, const std::vector<DimensionalRow>& rows,
+                           Method m, StripFault& fault);
 
 }  // namespace quendrix::analysis

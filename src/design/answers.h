@@ -40,4 +40,25 @@ inline std::int32_t sectionsOr(std::int32_t choice, std::int32_t def) { return c
 Medium mediumOr(std::int32_t choice, Medium def);
 inline float permittivityOr(float answer, float def) { return finite(answer) && answer > 0.99999f ? answer : def; }
 
+// Answers of the frequency-analysis dialogue. The lowest frequency: above 0 and below
+// ANALYSIS_TOP (MHz); the highest: above the lowest and at most ANALYSIS_TOP; the number of
+// frequencies: ANALYSIS_POINTS_MIN to ANALYSIS_POINTS_MAX. Else the default.
+inline constexpr float ANALYSIS_TOP = 1.0e6f;
+inline constexpr std::int32_t ANALYSIS_POINTS_MIN = 2, ANALYSIS_POINTS_MAX = 201, ANALYSIS_POINTS_DEF = 41;
+inline float lowestFrequencyOr(float answer, float def) {
+  return aboveZero(answer) && answer < ANALYSIS_TOP ? answer : def;
+}
+inline float highestFrequencyOr(float answer, float lowest, float def) {
+  return finite(answer) && answer > lowest && answer <= ANALYSIS_TOP ? answer : def;
+}
+inline std::int32_t frequencyCountOr(std::int32_t choice) {
+  return choice >= ANALYSIS_POINTS_MIN && choice <= ANALYSIS_POINTS_MAX ? choice : ANALYSIS_POINTS_DEF;
+}
+// The defaults of the range: f0 - bw (not below 0) to f0 + bw; when the lowest taken lies at or
+// above f0 + bw, the highest defaults to the lowest plus twice the bandwidth.
+inline float lowestFrequencyDefault(float f0, float bw) { return f0 - bw > 0 ? f0 - bw : 0.0f; }
+inline float highestFrequencyDefault(float f0, float bw, float lowest) {
+  return f0 + bw > lowest ? f0 + bw : lowest + 2.0f * bw;
+}
+
 }  // namespace quendrix

@@ -58,7 +58,9 @@ void dimensionalDialogue(TextChannels& io, const Defaults& d, Construction& c) {
 }
 
 void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink, ElectricalDesign& ed,
-                     const Defaults& d, Construction& c, DimensionalDesign& dd, WidthSearchState& searches) {
+                     const Defaults& d, Construction& c, DimensionalDesign& dd, WidthSearchState& searches,
+                     std::vector<DimensionalRow>& rows) {
+  rows.clear();
   dimensionalDialogue(sink.io, d, c);
   storageDialogue(sink, KIND, d);
   headerBlock(sink, fs, stamp, c);
@@ -81,6 +83,7 @@ void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink,
       wanted.lineMatthaei = ed.zlm(k);
     }
     const DimensionalRow row = dimensionalRow(c, fs.f0, dd.qwave, wanted, hasLine, searches);
+    rows.push_back(row);
     message(row.stubCristal);
     message(row.stubMatthaei);
     // Stripline: the design takes the impedance each search reached for its strip (microstrip

@@ -60,18 +60,24 @@ int quendrix(Run& run) {
     if (ltype == 2) continue;
     if (ltype != 1) return 0;
 
-    // Dimensional passes, as often as the user re-runs them.
+    // Dimensional passes, as often as the user re-runs them, each followed by as many frequency
+    // analyses of the filter as dimensioned as the user asks for.
+    bool dimension = true;
     for (;;) {
-      dimensionalStep(run.fs, run.stamp, run.sink, run.ed, run.defaults, run.c, run.dd, run.searches);
+      if (dimension) {
+        dimensionalStep(run.fs, run.stamp, run.sink, run.ed, run.defaults, run.c, run.dd, run.searches, run.rows);
+      } else {
+        analysisStep(run.fs, run.stamp, run.sink, run.ed, run.defaults, run.c, run.rows);
+      }
       writeLayout(io, UNIT_CONSOLE_OUT,
                   "(/,6X, 'Dimensional SYNTHESIS of your Wideband Bandpass Filter completed.',/,6X, 'Select the next "
                   "OPERATION:',/,11X, '1. Perform a Frequency ANALYSIS of your Wideband Filter.',/,11X, '2. Design a "
                   "NEW Wideband Bandpass Filter.',/,11X, '3. Change Physical DIMENSIONS and Re-run.',/,10X, '*4. EXIT "
                   "to operating system.')");
       ltype = menuAnswer(io);
-      if (ltype != 3) break;
+      if (ltype != 1 && ltype != 3) break;
+      dimension = ltype == 3;
     }
-    // 1 names the frequency analysis, which this conversation does not perform: like an exit.
     if (ltype != 2) return 0;
   }
 }

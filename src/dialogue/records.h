@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "design/design.h"
 #include "design/records.h"
@@ -16,7 +17,7 @@ namespace quendrix {
 
 // The console plus one report-file channel per report kind: the run's channels, with what the
 // storage dialogues decided.
-enum class ReportKind { ELECTRICAL, DIMENSIONAL };
+enum class ReportKind { ELECTRICAL, DIMENSIONAL, ANALYSIS };
 // The answer to the storage question, taken once where it is read: only an answer that rounds
 // to 1 stores the report.
 enum class Storage { stored, consoleOnly };
@@ -24,7 +25,7 @@ struct ReportSink {
   explicit ReportSink(TextChannels& channels) : io(channels) {}
   TextChannels& io;
   Storage istore = Storage::consoleOnly;  // whether the report in progress is being stored
-  std::string fne = text20(""), fnd = text20("");  // names the channels were last opened under
+  std::string fne = text20(""), fnd = text20(""), fna = text20("");  // names the channels were last opened under
   std::string fname = text20("");        // the answer buffer both storage dialogues share
   FileIdentity defaultsFile;             // the defaults file, which no report may replace
 };
@@ -55,9 +56,17 @@ void electricalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink, 
 // Dimensional step: dialogue, storage question, synthesis interleaved with its report.
 void dimensionalDialogue(TextChannels& io, const Defaults& d, Construction& c);
 // The width searches carry the last microstrip analysis in searches, which the driver keeps for
-// the whole run.
+// the whole run. rows receives the pass's rows as computed, for the frequency analysis.
 void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink, ElectricalDesign& ed,
-                     const Defaults& d, Construction& c, DimensionalDesign& dd, WidthSearchState& searches);
+                     const Defaults& d, Construction& c, DimensionalDesign& dd, WidthSearchState& searches,
+                     std::vector<DimensionalRow>& rows);
+
+// The default name of the frequency-analysis report file (the defaults file names the other two).
+inline constexpr std::string_view ANALYSIS_FILE_DEFAULT = "ANALYSIS.TXT";
+// Frequency analysis of the filter as last dimensioned (construction c, the rows of the last
+// dimensional pass): its dialogue, storage question and report.
+void analysisStep(const FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink, const ElectricalDesign& ed,
+                  const Defaults& d, const Construction& c, const std::vector<DimensionalRow>& rows);
 
 // The state of one run of the conversation, owned by its driver: everything that lives from one
 // call to the next. Nothing of it is program-wide, so two runs in one process never meet.
@@ -72,6 +81,7 @@ struct Run {
   ElectricalDesign ed;
   Construction c;
   DimensionalDesign dd;
+  std::vector<DimensionalRow> rows;  // every row of the last dimensional pass, as computed
   // The last microstrip analysis of the run: zero at the start, never reset between designs,
   // changed only by a search that analysed a width.
   WidthSearchState searches;

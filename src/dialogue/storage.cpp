@@ -7,9 +7,29 @@ namespace quendrix {
 
 namespace {
 
-int unitOf(ReportKind kind) { return kind == ReportKind::ELECTRICAL ? UNIT_FILE2 : UNIT_DIMENSIONAL; }
+int unitOf(ReportKind kind) {
+  switch (kind) {
+    case ReportKind::ELECTRICAL: return UNIT_FILE2;
+    case ReportKind::DIMENSIONAL: return UNIT_DIMENSIONAL;
+    case ReportKind::ANALYSIS: return UNIT_ANALYSIS;
+  }
+  return UNIT_ANALYSIS;
+}
 std::string& nameOf(ReportSink& sink, ReportKind kind) {
-  return kind == ReportKind::ELECTRICAL ? sink.fne : sink.fnd;
+  switch (kind) {
+    case ReportKind::ELECTRICAL: return sink.fne;
+    case ReportKind::DIMENSIONAL: return sink.fnd;
+    case ReportKind::ANALYSIS: return sink.fna;
+  }
+  return sink.fna;
+}
+std::string defaultNameOf(ReportKind kind, const Defaults& d) {
+  switch (kind) {
+    case ReportKind::ELECTRICAL: return d.fnedef;
+    case ReportKind::DIMENSIONAL: return d.fnddef;
+    case ReportKind::ANALYSIS: return text20(ANALYSIS_FILE_DEFAULT);
+  }
+  return text20(ANALYSIS_FILE_DEFAULT);
 }
 
 constexpr std::string_view FILENAME_PROMPT = "(11X,'Enter your FILENAME for Output Data Storage: ')";
@@ -34,7 +54,7 @@ void storageDialogue(ReportSink& sink, ReportKind kind, const Defaults& d) {
   if (sink.istore != Storage::stored) return;
 
   std::string& name = nameOf(sink, kind);
-  const std::string& defaultName = kind == ReportKind::ELECTRICAL ? d.fnedef : d.fnddef;
+  const std::string defaultName = defaultNameOf(kind, d);
   name = defaultName;
   writeLayout(io, UNIT_CONSOLE_OUT,
               "(6X,'Enter a FILENAME (up to 20 characters) for Output Data storage: ',/,10X,'-Enter: Filename.xls for "
@@ -63,7 +83,7 @@ void storageDialogue(ReportSink& sink, ReportKind kind, const Defaults& d) {
   const std::string_view path = trimTrailingBlanks(name);
   const FileIdentity target = fileIdentity(path);
   if (target.valid) {
-    for (int unit : {UNIT_FILE2, UNIT_DIMENSIONAL})
+    for (int unit : {UNIT_FILE2, UNIT_DIMENSIONAL, UNIT_ANALYSIS})
       if (io.connected(unit) && io.identity(unit) == target) io.close(unit);
   }
   io.open(unitOf(kind), path, OpenMode::REPLACE);

@@ -1,4 +1,4 @@
-// The connections of one run: the console, the two report files (or the defaults file), what
+// The connections of one run: the console, the three report files (or the defaults file), what
 // each output line holds open, the clock and what a run-time error stop does. The driver of a
 // run owns one; nothing of it is program-wide, so two runs (on two threads, say) never meet.
 #pragma once
@@ -15,6 +15,7 @@ namespace quendrix {
 inline constexpr int UNIT_STDERR = 0;
 inline constexpr int UNIT_DIMENSIONAL = 1;  // file of the dimensional report
 inline constexpr int UNIT_FILE2 = 2;        // the defaults file, later the electrical report
+inline constexpr int UNIT_ANALYSIS = 3;     // file of the frequency-analysis report
 inline constexpr int UNIT_CONSOLE_IN = 5;   // standard input, "stdin"
 inline constexpr int UNIT_CONSOLE_OUT = 6;  // standard output, "stdout"
 
@@ -65,7 +66,7 @@ class TextChannels {
   TextChannels(const TextChannels&) = delete;
   TextChannels& operator=(const TextChannels&) = delete;
 
-  // Connects a file unit (1 or 2) to a named file in the working directory. A unit already
+  // Connects a file unit (1, 2 or 3) to a named file in the working directory. A unit already
   // connected is closed first. A file that cannot be opened ends the run with the stop.
   void open(int unit, std::string_view name, OpenMode mode,
             std::source_location where = std::source_location::current());
@@ -116,7 +117,7 @@ class TextChannels {
   StopPolicy policy_;
   Clock clock_;
   Unit std_[3];    // units 5, 6 and 0
-  Unit files_[3];  // file units 1 and 2 (index 0 unused)
+  Unit files_[4];  // file units 1, 2 and 3 (index 0 unused)
 };
 
 // Nearest integer, halves away from zero; NaN or out of the 32-bit range gives -2147483648.

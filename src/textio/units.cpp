@@ -159,7 +159,7 @@ TextChannels::TextChannels(ConsoleStreams console, StopPolicy policy, Clock cloc
 }
 
 TextChannels::~TextChannels() {
-  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2}) closeFile(unit);
+  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2, UNIT_ANALYSIS}) closeFile(unit);
 }
 
 TextChannels::Unit* TextChannels::unitFor(int unit) {
@@ -168,7 +168,8 @@ TextChannels::Unit* TextChannels::unitFor(int unit) {
     case UNIT_CONSOLE_OUT: return &std_[1];
     case UNIT_STDERR: return &std_[2];
     case UNIT_DIMENSIONAL:
-    case UNIT_FILE2: return files_[unit].fp != nullptr ? &files_[unit] : nullptr;
+    case UNIT_FILE2:
+    case UNIT_ANALYSIS: return files_[unit].fp != nullptr ? &files_[unit] : nullptr;
     default: return nullptr;
   }
 }
@@ -190,7 +191,7 @@ void TextChannels::closeFile(int unit) {
 // The reports still under their temporary names are not stored: each temporary goes, the file
 // it was to replace stays as it was, and the console's error stream says so.
 void TextChannels::abandonReports() {
-  for (int n : {UNIT_FILE2, UNIT_DIMENSIONAL}) {
+  for (int n : {UNIT_FILE2, UNIT_DIMENSIONAL, UNIT_ANALYSIS}) {
     Unit& f = files_[n];
     if (f.temporary.empty()) continue;
     releaseSignalSlot(f.signalSlot);
@@ -257,7 +258,7 @@ bool TextChannels::readRecord(int unit, std::string& record, std::source_locatio
 }
 
 void TextChannels::open(int unit, std::string_view name, OpenMode mode, std::source_location where) {
-  if (unit != UNIT_DIMENSIONAL && unit != UNIT_FILE2) stop(where, unit, "Unit cannot be opened");
+  if (unit != UNIT_DIMENSIONAL && unit != UNIT_FILE2 && unit != UNIT_ANALYSIS) stop(where, unit, "Unit cannot be opened");
   const std::string path(name);
   // A unit already connected to another file is closed first.
   closeFile(unit);
@@ -322,7 +323,7 @@ void TextChannels::open(int unit, std::string_view name, OpenMode mode, std::sou
 }
 
 void TextChannels::close(int unit) {
-  if (unit == UNIT_DIMENSIONAL || unit == UNIT_FILE2) closeFile(unit);
+  if (unit == UNIT_DIMENSIONAL || unit == UNIT_FILE2 || unit == UNIT_ANALYSIS) closeFile(unit);
 }
 
 void TextChannels::endFile(int unit, std::source_location where) {
@@ -357,7 +358,7 @@ FileIdentity TextChannels::identity(int unit) const {
 
 void TextChannels::finish(std::source_location where) {
   if (std::fflush(console_.out) != 0) stop(where, UNIT_CONSOLE_OUT, cannotWrite());
-  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2}) closeFile(unit);
+  for (int unit : {UNIT_DIMENSIONAL, UNIT_FILE2, UNIT_ANALYSIS}) closeFile(unit);
 }
 
 // ---- Free helpers ------------------------------------------------------------------------------

@@ -179,9 +179,9 @@ TEST(DimensionalReport, ANewDesignAfterADimensionalPass) {
 }
 
 TEST(DimensionalReport, LastMenuChoices) {
-  // 1 (the analysis is not part of this conversation), 4, blank and anything else end the run
-  // at once, with no output after the prompt.
-  for (const char* choice : {"1", "4", "", "0", "-3", "99", "12"}) {
+  // 4, blank and anything else but 1, 2 and 3 end the run at once, with no output after the
+  // prompt (1 starts the frequency analysis: see analysis_test.cpp).
+  for (const char* choice : {"4", "", "0", "-3", "99", "12"}) {
     Session s(script({"", "", "", "", "", choice}));
     EXPECT_EQ(s.r.status, 0) << choice;
     ASSERT_GE(s.out.size(), LAST_MENU.size());

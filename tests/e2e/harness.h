@@ -260,6 +260,50 @@ inline std::string dimensionalClosing(const std::string& z072, const std::string
 inline const std::string UNREALIZABLE = lines({"", blanks(6) + "The Impedance requires an unrealizable Strip Width.",
                                                blanks(6) + "Strip Width SYNTHESIS calculations terminated by Quendrix."});
 
+// ---- The frequency analysis ------------------------------------------------------------------
+inline const std::string P_LOWEST = blanks(7) + "-Lowest Frequency of the Analysis, MHz  = ";
+inline const std::string P_HIGHEST = blanks(7) + "-Highest Frequency of the Analysis, MHz = ";
+inline const std::string P_COUNT = blanks(7) + "-Number of Frequencies, 2 to 201        = ";
+// Begins with "/": ends the open menu prompt.
+inline const std::string ANALYSIS_DIALOGUE =
+    lines({"", " Please enter the following Frequency ANALYSIS Data:"}) + P_LOWEST + P_HIGHEST + P_COUNT;
+
+inline std::string analysisHeader(const std::string& torb12, const std::string& ripple53, const std::string& h64,
+                                  const std::string& slorms10, const std::string& t64, const std::string& n2,
+                                  const std::string& er63, const std::string& f093, const std::string& z062,
+                                  const std::string& bw93, const std::string& flow93, const std::string& fhigh93,
+                                  const std::string& z072, bool stripline) {
+  return lines({"", RULE72, blanks(8) + "Quendrix (v. 1.0)" + blanks(20) + STAMP, NOTICE,
+                blanks(14) + "RF/Microwave Computer-Aided Engineering Design Data For",
+                blanks(14) + "              Wideband Bandpass Filters.", "",
+                blanks(10) + "Frequency ANALYSIS of the physical Circuit of your Wideband Bandpass",
+                blanks(10) + "Filter, as last dimensioned, results in the following response data:", "",
+                blanks(14) + "Response = " + torb12 + blanks(8) + "Ripple = " + ripple53 + " dB",
+                blanks(14) + "H  = " + h64 + " \"" + blanks(12) + "Construction = " + slorms10,
+                blanks(14) + "T  = " + t64 + " \"" + blanks(12) + "# of Sections= " + n2,
+                blanks(14) + "Er = " + er63 + blanks(14) + "Center Freq. = " + f093 + " MHz",
+                blanks(14) + "Zo = " + z062 + " Ohms" + blanks(9) + "Bandwidth    = " + bw93 + " MHz",
+                blanks(14) + "Flow = " + flow93 + " MHz" + blanks(5) + "Fhigh        = " + fhigh93 + " MHz", "",
+                blanks(14) + "Terminations: Port 1 and Port 2 in Zo =" + z072 + " Ohms.",
+                blanks(14) + (stripline ? "Strips as dimensioned; stripline is free of dispersion."
+                                        : "Strips as dimensioned; Zo and Eeff of each follow the frequency.")});
+}
+
+// The table header: method titles over columns of 12 (frequency), 2 (the passband mark), 11, 12,
+// 13 and 12 characters.
+inline const std::string ANALYSIS_TABLE =
+    lines({"", blanks(6) + blanks(19) + "Per Matthaei" + blanks(13) + "Per Cristal",
+           blanks(6) + "   Frequency" + "    Insertion" + "      Return" + "    Insertion" + "      Return",
+           blanks(6) + "       MHz  " + "     Loss, dB" + "    Loss, dB" + "     Loss, dB" + "    Loss, dB", RULE72});
+inline const std::string ANALYSIS_LEGEND = lines({blanks(6) + "   *: within the passband, Flow to Fhigh."});
+// In place of a method's two columns when one of its strips could not be realized.
+inline const std::string NOT_REALIZED_M = "   Strip not realizable";
+inline const std::string NOT_REALIZED_C = "     Strip not realizable";
+inline const std::string ANALYSIS_CAUTION =
+    lines({"", blanks(6) + "CAUTION: T-Junction effects are not included in this Frequency ANALYSIS.", RULE72});
+inline const std::string EQUAL_ENDS_NOTE =
+    lines({"", blanks(6) + "NOTE: The network is made for Zo at both ends, not for the Required Load."});
+
 // A defaults file from its 18 lines.
 inline std::string defaultsFile(std::initializer_list<std::string> ls) {
   std::string s;

@@ -34,6 +34,19 @@ TEST(Stops, AtPromptsOfEveryKind) {
       {"dimensional storage, end of input", with(design, {"1", "", "", "", ""}), "End of file", STORE_Q},
       {"last menu, bad value", with(design, {"1", "", "", "", "", "", "x"}), "Bad value during integer read",
        LAST_MENU},
+      // The frequency analysis: each of its prompts and its storage questions.
+      {"lowest frequency, end of input", with(design, {"1", "", "", "", "", "", "1"}), "End of file", P_LOWEST},
+      {"highest frequency, bad value", with(design, {"1", "", "", "", "", "", "1", "", "3 GHz"}),
+       "Bad value during floating point read", P_HIGHEST},
+      {"highest frequency, end of input", with(design, {"1", "", "", "", "", "", "1", ""}), "End of file", P_HIGHEST},
+      {"number of frequencies, end of input", with(design, {"1", "", "", "", "", "", "1", "", ""}), "End of file",
+       P_COUNT},
+      {"analysis storage, end of input", with(design, {"1", "", "", "", "", "", "1", "", "", ""}), "End of file",
+       STORE_Q},
+      {"analysis file name, end of input", with(design, {"1", "", "", "", "", "", "1", "", "", "", "1"}),
+       "End of file", P_FILENAME},
+      {"last menu after an analysis, end of input", with(design, {"1", "", "", "", "", "", "1", "", "", "", ""}),
+       "End of file", LAST_MENU},
   };
   for (const Case& c : cases) {
     Folder f;

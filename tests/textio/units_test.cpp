@@ -355,6 +355,43 @@ TEST_F(Console, AStopDuringAReportLeavesTheEarlierFileAndSaysSo) {
   fs::remove_all(dir);
 }
 
+// Unit 3, the analysis report's, is a report unit like units 1 and 2: beside a report ended on
+// unit 1, a report in progress on unit 3 is abandoned by a stop and only it is named.
+TEST_F(Console, TheAnalysisUnitIsAReportUnitOfItsOwn) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("textio-unit3-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const fs::path dim = dir / "d.txt", ana = dir / "a.txt";
+  std::ofstream(ana) << "earlier";
+  io().open(UNIT_DIMENSIONAL, dim.string(), OpenMode::REPLACE);
+  io().open(UNIT_ANALYSIS, ana.string(), OpenMode::REPLACE);
+  writeLayout(io(), UNIT_DIMENSIONAL, "(1X,'dimensions')");
+  io().endFile(UNIT_DIMENSIONAL);
+  writeLayout(io(), UNIT_ANALYSIS, "(1X,'half')");
+  EXPECT_TRUE(io().connected(UNIT_ANALYSIS));
+  EXPECT_TRUE(io().identity(UNIT_ANALYSIS).valid);
+  try {
+    writeLayout(io(), UNIT_ANALYSIS, "(I2)", {std::string_view("not an integer")});
+    ADD_FAILURE();
+  } catch (const Stopped&) {
+  }
+  const std::string e = err();
+  EXPECT_NE(e.find("(unit = 3, file = '" + ana.string() + "')\n"), std::string::npos) << e;
+  EXPECT_NE(e.find("\nThe report for '" + ana.string() + "' was not stored; that file is as it was.\n"),
+            std::string::npos)
+      << e;
+  EXPECT_EQ(e.find("The report for '" + dim.string()), std::string::npos) << e;
+  EXPECT_EQ(read(ana), "earlier");
+  EXPECT_EQ(read(dim), " dimensions\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  fs::remove_all(dir);
+}
+
 TEST(NearestInteger, HalvesAwayFromZeroAndOutOfRange) {
   EXPECT_EQ(nearestInteger(1.49f), 1);
   EXPECT_EQ(nearestInteger(1.5f), 2);
