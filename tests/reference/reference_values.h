@@ -479,7 +479,7 @@ inline constexpr const char* kPozar =
 
 // Pozar's stripline example: b = 0.32 cm, er = 2.20, t = 0.01 mm, w = 0.266 cm (50 ohms), copper,
 // tan_d = 0.001, at 10 GHz. Pozar quotes each figure to the decimals kept here; evaluate.py
-// recomputes them from the closed forms (alpha_d 0.1554, Rs 0.02609, alpha_c 0.1218, 2.408 dB/m).
+// recomputes them from the closed forms (alpha_d 0.1554, Rs 0.02606, alpha_c 0.1219, 2.409 dB/m).
 struct StriplineExample {
   double b, er, t, w, z0, fHz, tanDelta;
   Quoted alphaD, rs, alphaC, dbPerMetre;
@@ -488,7 +488,7 @@ struct StriplineExample {
 inline constexpr StriplineExample kPozarStripline = {
     0.0032, 2.20, 0.01e-3, 0.266e-2, 50.0, 10e9, 0.001, {0.155, 3}, {0.026, 3}, {0.122, 3}, {2.41, 2}, kPozar};
 
-// Hammerstad and Bekkadal's roughness factor 1 + (2/pi)·atan(1.4·(Delta/delta)^2) (kByHand): 1 for a
+// Hammerstad and Bekkadal's roughness factor 1 + (2/pi)·atan(1.4·(Delta/delta)^2) (kScript): 1 for a
 // smooth surface, 1 + (2/pi)·atan(1.4) = 1.6051 where the rms roughness equals the skin depth,
 // 1.9955 at ten skin depths, and never 2.
 struct RoughnessRow {
