@@ -18,10 +18,6 @@ double stripTheta(double length, double eff, double f) {
   return 2.0 * std::numbers::pi * (length * METRES_PER_INCH) * std::sqrt(eff) * (f * 1e6) / SPEED_OF_LIGHT;
 }
 
-}  // namespace
-
-namespace {
-
 // The attenuation constants of a strip at f (Hz), Np/m, where its effective permittivity is eff
 // and one strip's impedance z0. Lengths go from inches to metres here.
 Attenuation stripAttenuation(const Element& e, double f, double eff, double z0) {

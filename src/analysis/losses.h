@@ -11,6 +11,8 @@
 // SI units throughout: lengths in metres, f in Hz, resistances in ohms. Double precision.
 #pragma once
 
+#include <numbers>
+
 namespace quendrix::analysis {
 
 // What the strips lose, as asked for: none of it by default (lossless lines).
@@ -22,9 +24,9 @@ struct Losses {
   bool conductors() const { return rho != 0; }
 };
 
-inline constexpr double MU0 = 4e-7 * 3.14159265358979323846;  // permeability of vacuum, H/m
-inline constexpr double ETA0 = 376.73;                          // wave impedance of free space, ohms
-inline constexpr double COPPER_RESISTIVITY = 1.72e-8;           // ohm·m (conductivity 5.8e7 S/m)
+inline constexpr double MU0 = 4e-7 * std::numbers::pi;  // permeability of vacuum, H/m
+inline constexpr double ETA0 = 376.73;                 // wave impedance of free space, ohms
+inline constexpr double COPPER_RESISTIVITY = 1.72e-8;  // ohm·m (conductivity 5.8e7 S/m)
 
 // Conductivity (S/m) of a conductor of resistivity rho times that of copper (rho > 0).
 double conductivity(double rho);

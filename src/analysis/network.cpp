@@ -1,4 +1,5 @@
-// ABCD matrices of TEM lines and stubs, lossless and lossy, their cascade, and S-parameters between real terminations.
+// ABCD matrices of TEM lines and stubs, lossless and lossy, their cascade, and S-parameters
+// between real terminations.
 #include "analysis/network.h"
 
 #include <algorithm>
