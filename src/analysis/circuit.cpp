@@ -18,6 +18,32 @@ double stripTheta(double length, double eff, double f) {
   return 2.0 * std::numbers::pi * (length * METRES_PER_INCH) * std::sqrt(eff) * (f * 1e6) / SPEED_OF_LIGHT;
 }
 
+// The attenuation constants of a strip at f (Hz), Np/m, where its effective permittivity is eff
+// and one strip's impedance z0. Lengths go from inches to metres here.
+Attenuation stripAttenuation(const Element& e, double f, double eff, double z0) {
+  Attenuation a;
+  const Losses& l = e.losses;
+  const bool microstrip = e.model == LineModel::MICROSTRIP;
+  if (l.conductors()) {
+    const double sigma = conductivity(l.rho);
+    const double delta = skinDepth(f, sigma);
+    const double rs = surfaceResistance(f, sigma) * roughnessFactor(l.roughness * METRES_PER_INCH, delta);
+    const double w = e.w * METRES_PER_INCH;
+    a.conductor = microstrip ? microstripConductorLoss(rs, e.zo, e.zoa, w)
+                             : striplineConductorLoss(rs, e.er, z0, e.h * METRES_PER_INCH, e.t * METRES_PER_INCH, w);
+  }
+  if (l.tanDelta != 0) {
+    a.dielectric = microstrip ? microstripDielectricLoss(f, e.msEr, eff, l.tanDelta)
+                              : striplineDielectricLoss(f, e.er, l.tanDelta);
+  }
+  return a;
+}
+
+double lossAlong(const Element& e, double f, double eff, double z0) {
+  const Attenuation a = stripAttenuation(e, f * 1e6, eff, z0);
+  return (a.conductor + a.dielectric) * (e.length * METRES_PER_INCH);
+}
+
 }  // namespace
 
 LineState lineState(const Element& e, double f) {
@@ -25,16 +51,28 @@ LineState lineState(const Element& e, double f) {
   switch (e.model) {
     case LineModel::IDEAL:
       return LineState{e.z, (std::numbers::pi / 2.0) * f / e.f0};
-    case LineModel::TEM:
-      return LineState{e.z / parallel, stripTheta(e.length, e.er, f)};
+    case LineModel::TEM: {
+      LineState s{e.z / parallel, stripTheta(e.length, e.er, f)};
+      if (e.losses.any()) s.loss = lossAlong(e, f, e.er, e.z);
+      return s;
+    }
     case LineModel::MICROSTRIP: {
       // Kirschning-Jansen dispersion of eff and Jansen-Kirschning of the impedance at f (GHz).
       const float fGhz = 0.001f * static_cast<float>(f);
       const MicrostripDispersed d = mszo(e.ef, e.msEr, fGhz, e.h, e.w, e.zo);
-      return LineState{d.zof / parallel, stripTheta(e.length, static_cast<double>(d.eff), f)};
+      LineState s{d.zof / parallel, stripTheta(e.length, static_cast<double>(d.eff), f)};
+      if (e.losses.any()) s.loss = lossAlong(e, f, static_cast<double>(d.eff), static_cast<double>(d.zof));
+      return s;
     }
   }
   return {};
+}
+
+Attenuation attenuationConstants(const Element& e, double f) {
+  if (e.model == LineModel::IDEAL || !e.losses.any()) return {};
+  if (e.model == LineModel::TEM) return stripAttenuation(e, f * 1e6, e.er, e.z);
+  const MicrostripDispersed d = mszo(e.ef, e.msEr, 0.001f * static_cast<float>(f), e.h, e.w, e.zo);
+  return stripAttenuation(e, f * 1e6, static_cast<double>(d.eff), static_cast<double>(d.zof));
 }
 
 namespace {
@@ -77,10 +115,15 @@ Element stripElement(const Construction& con, const Strip& s, double length, boo
     const MicrostripStatic st = msimp(con.er, con.height, h2, con.thick, s.w);
     e.ef = st.ef;
     e.zo = st.zo;
+    e.zoa = st.zoa;
   } else {
     e.model = LineModel::TEM;
     e.z = s.z;  // the impedance slwb reached for the width
     e.er = con.er;
+    // The strip's cross-section, for its conductor loss.
+    e.h = con.height;
+    e.t = con.thick;
+    e.w = s.w;
   }
   return e;
 }
@@ -161,6 +204,18 @@ Circuit dimensionedCircuit(const FilterSpec& fs, const Construction& con, const 
       return Circuit{m, c.f0, c.zSource, c.zLoad, {}};
   }
   return c;
+}
+
+Circuit withLosses(Circuit c, const Losses& losses) {
+  if (!losses.any()) return c;
+  for (Element& e : c.elements) {
+    if (e.model != LineModel::IDEAL) e.losses = losses;
+  }
+  return c;
+}
+
+bool conductorLossNeedsThickness(const Construction& c, const Losses& losses) {
+  return c.medium == Medium::stripline && losses.conductors() && !(c.thick > 0);
 }
 
 }  // namespace quendrix::analysis

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/losses.h"
 #include "design/design.h"
 
 namespace quendrix::analysis {
@@ -35,6 +36,11 @@ struct Element {
   double er = 1;      // TEM: dielectric constant
   // MICROSTRIP: the substrate, the strip, and its static analysis (msimp under a cover 10 inches up).
   float msEr = 1, h = 0, t = 0, w = 0, ef = 1, zo = 0;
+  // TEM and MICROSTRIP, for the losses: h (stripline: the ground-plane spacing B), t and w above,
+  // inches; MICROSTRIP: zoa, the static impedance of the strip with air as dielectric (msimp).
+  float zoa = 0;
+  // TEM and MICROSTRIP: what the strip loses; none by default, and an IDEAL line never does.
+  Losses losses;
 };
 
 struct Circuit {
@@ -56,12 +62,23 @@ inline constexpr double SPEED_OF_LIGHT = 299792458.0;
 // Strip lengths are in inches.
 inline constexpr double METRES_PER_INCH = 0.0254;
 
-// Impedance (ohms) and electrical length (radians) of an element at f (MHz): IDEAL (pi/2)·f/f0;
-// TEM and MICROSTRIP 2·pi·length·sqrt(eff(f))·f/c, with eff = er for TEM.
+// Impedance (ohms), electrical length (radians) and attenuation (nepers) of an element at f
+// (MHz): IDEAL (pi/2)·f/f0; TEM and MICROSTRIP 2·pi·length·sqrt(eff(f))·f/c, with eff = er for
+// TEM. The attenuation is alpha·length with alpha = alpha_c + alpha_d of the strip's losses
+// (see losses.h); exactly 0 for a lossless element. The propagation constant along the element is
+// loss + j·theta, with z real (low-loss lines).
 struct LineState {
   double z = 0, theta = 0;
+  double loss = 0;
 };
 LineState lineState(const Element& e, double f);
+
+// The attenuation constants of a strip at f (MHz), Np/m: conductor (rough) and dielectric, both
+// 0 for an IDEAL element or one without losses.
+struct Attenuation {
+  double conductor = 0, dielectric = 0;
+};
+Attenuation attenuationConstants(const Element& e, double f);
 
 // The ideal circuit of a synthesized design (ed holding impedances in ohms): stub k of the
 // single-stub impedance zsm(k) (zsc(k)), line k,k+1 of zlm(k) (zlc(k)).
@@ -93,5 +110,13 @@ Element stripElement(const Construction& c, const Strip& s, double length, bool 
 // A strip the pass could not realize is named in fault, with an empty circuit returned.
 Circuit dimensionedCircuit(const FilterSpec& fs, const Construction& c, const std::vector<DimensionalRow>& rows,
                            Method m, StripFault& fault);
+
+// The circuit with every strip losing as `losses` says (the ideal lines of an idealCircuit stay
+// lossless). With no losses at all the circuit is returned as it is.
+Circuit withLosses(Circuit c, const Losses& losses);
+
+// Whether the conductor loss asked for cannot be had in the construction: a stripline strip of no
+// thickness, for which the loss formulas give no figure. Its conductors are then lossless.
+bool conductorLossNeedsThickness(const Construction& c, const Losses& losses);
 
 }  // namespace quendrix::analysis

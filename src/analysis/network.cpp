@@ -1,9 +1,11 @@
-// ABCD matrices of TEM lines and stubs, their cascade, and S-parameters between real terminations.
+// ABCD matrices of TEM lines and stubs, lossless and lossy, their cascade, and S-parameters
+// between real terminations.
 #include "analysis/network.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace quendrix::analysis {
 
@@ -37,6 +39,24 @@ Abcd shortedStubAbcd(double z, double theta) {
   const double s = std::sin(theta);
   // (1/s)·[s, 0; -j c / z, s]: the factor 1/s goes into the scale, its sign apart.
   Abcd m{Complex(s), Complex(0.0), -j * (c / z), Complex(s), -std::log10(std::fabs(s)), s < 0 ? -1.0 : 1.0};
+  return normalised(m);
+}
+
+Abcd lossyLineAbcd(double z, double loss, double theta) {
+  // cosh x = e^a·(e^{jθ} + e^{-2a}·e^{-jθ})/2 and sinh x = e^a·(e^{jθ} - e^{-2a}·e^{-jθ})/2 for
+  // x = a + jθ: the factor e^a goes into the scale.
+  const Complex forward = std::polar(1.0, theta);
+  const Complex backward = std::polar(std::exp(-2.0 * loss), -theta);
+  const Complex ch = 0.5 * (forward + backward);
+  const Complex sh = 0.5 * (forward - backward);
+  return normalised(Abcd{ch, z * sh, sh / z, ch, loss / std::numbers::ln10, 1.0});
+}
+
+Abcd lossyShortedStubAbcd(double z, double loss, double theta) {
+  const Complex t = std::tanh(Complex(loss, theta));
+  const double size = std::abs(t);
+  // 1/(z t) = (1/|t|)·(conj(t)/|t|)/z: the factor 1/|t| goes into the scale.
+  Abcd m{Complex(size), Complex(0.0), std::conj(t) / size / z, Complex(size), -std::log10(size), 1.0};
   return normalised(m);
 }
 

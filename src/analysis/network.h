@@ -1,6 +1,6 @@
-// Two-port network arithmetic of lossless TEM transmission lines: ABCD (chain) matrices of a line
-// and of a short-circuited shunt stub, their cascade, and the scattering parameters between real
-// terminations. Standard transmission-line theory; double precision throughout.
+// Two-port network arithmetic of TEM transmission lines: ABCD (chain) matrices of a line and of a
+// short-circuited shunt stub, lossless or lossy, their cascade, and the scattering parameters
+// between real terminations. Standard transmission-line theory; double precision throughout.
 #pragma once
 
 #include <complex>
@@ -26,6 +26,16 @@ Abcd lineAbcd(double z, double theta);
 // -j cos θ / z, sin θ] so that a stub near θ = 0 or π is no overflow. theta must not be a
 // multiple of π exactly (there the stub is a short and the network passes nothing).
 Abcd shortedStubAbcd(double z, double theta);
+
+// The same two elements with losses, of real impedance z and propagation constant gamma along the
+// whole element gamma·l = loss + j theta (loss in nepers, > 0). A line in series:
+// [cosh γl, z sinh γl; sinh γl / z, cosh γl], held as e^loss·[...] so that a long lossy line is no
+// overflow. A short-circuited stub (the short ideal) presents z tanh γl: [1, 0; 1/(z tanh γl), 1],
+// held as (1/|tanh γl|)·[...] so that a stub near θ = 0 or π is no overflow. The lossless forms
+// above are the loss = 0 case, kept as they are (cosh and sinh of jθ are not cos θ and j sin θ to
+// the last bit).
+Abcd lossyLineAbcd(double z, double loss, double theta);
+Abcd lossyShortedStubAbcd(double z, double loss, double theta);
 
 // The cascade m·n (n follows m toward port 2).
 Abcd cascade(const Abcd& m, const Abcd& n);

@@ -43,8 +43,8 @@ std::string helpText() {
 
 The frequency response of a Quendrix wideband bandpass filter of quarter-wave short-circuited
 stubs and connecting lines, designed by Matthaei's and by Cristal's equations, computed exactly
-from its circuit (ABCD matrices of lossless TEM lines). A table goes to standard output; the
-Touchstone files and the plot are written on request.
+from its circuit (ABCD matrices of TEM lines, lossless unless losses are asked for). A table goes
+to standard output; the Touchstone files and the plot are written on request.
 
 Electrical data (built-in defaults in brackets; a Quendrix.DEF in the working folder replaces
 them with its own values):
@@ -72,6 +72,16 @@ Construction (without one the lines are ideal, each a quarter wave long at f0):
   --er ER              relative dielectric constant, 1 or more [2.2]
   --t INCHES           strip thickness, 0 or more and below --h [0.0014]
 
+Losses of the strips (with --microstrip or --stripline only; none by default, and then the
+response is that of lossless lines):
+  --tand TAN           loss tangent of the dielectric, 0 or more [0]
+  --rho RHO            resistivity of the conductors relative to copper (1.72e-8 ohm m), 0 or
+                       more; 0 for perfect conductors [0]
+  --roughness INCHES   rms surface roughness of the conductors, 0 or more [0]
+  Microstrip after Hammerstad and Jensen, stripline by Wheeler's incremental-inductance rule,
+  roughness after Hammerstad and Bekkadal. Stripline conductor loss needs a strip thickness:
+  with --t 0 its conductors are lossless, as the table's loss line says.
+
 Sweep:
   --from MHZ           first frequency, 0 or more [0]
   --to MHZ             last frequency, above --from and at most 1000000 [2*f0]
@@ -86,7 +96,8 @@ Every option takes its value as --name VALUE or as --name=VALUE.
 
 The table has one line a frequency: f (MHz), then for Matthaei and then for Cristal: S21 (dB),
 S21 (deg), S11 (dB), S11 (deg) and the group delay of S21 (ns). Lines beginning with # are
-comments; the first one says which load port 2 has. Both ports are terminated in z0 unless
+comments; the first one says which load port 2 has, and with losses the second one says which
+losses are in the response. Both ports are terminated in z0 unless
 --load puts another load on port 2: the networks of both methods are mirror-symmetric, made for
 equal terminations (an even-N Tchebyscheff design shows its ripple between z0 and z0, and more
 with port 2 in g(N+1)*z0). S11 is referenced to z0 and S21 to both terminations.
@@ -122,7 +133,7 @@ struct Parsed {
 
 const char* const VALUED[] = {"--f0",    "--bw", "--response", "--ripple", "--n",      "--skirt",      "--attenuation",
                               "--z0",    "--h",  "--er",       "--t",      "--from",   "--to",         "--points",
-                              "--touchstone", "--svg", "--load"};
+                              "--touchstone", "--svg", "--load", "--tand", "--rho", "--roughness"};
 
 bool isValued(const std::string& name) {
   return std::any_of(std::begin(VALUED), std::end(VALUED), [&](const char* v) { return name == v; });
@@ -323,6 +334,20 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
     r.c.height = h.x;
     r.c.er = er.x;
     r.c.thick = t.x;
+  }
+
+  // Losses of the strips: none unless asked for, and only for a construction.
+  const struct {
+    const char* name;
+    double Losses::*value;
+  } lossOptions[] = {{"--tand", &Losses::tanDelta}, {"--rho", &Losses::rho}, {"--roughness", &Losses::roughness}};
+  for (const auto& o : lossOptions) {
+    if (!p.has(o.name)) continue;
+    if (!r.physical) throw OptionError{o.name, "needs --microstrip or --stripline (ideal lines have no losses)"};
+    const std::string& text = p.values.at(o.name).text;
+    const double x = realValue(o.name, text);
+    if (!(x >= 0)) throw OptionError{o.name, text + " must be 0 or more"};
+    r.losses.*o.value = x == 0 ? 0.0 : x;  // -0 is none, as 0 is
   }
 
   // Sweep.

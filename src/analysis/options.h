@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/losses.h"
 #include "design/records.h"
 
 namespace quendrix::analysis {
@@ -15,13 +16,15 @@ namespace quendrix::analysis {
 enum class PortLoad { Z0, REQUIRED, OHMS };
 
 // What was asked for: the complete electrical data (band values derived, n entered or
-// derived from the skirt attenuation), an optional construction, port 2's load and the sweep.
+// derived from the skirt attenuation), an optional construction and its losses, port 2's load
+// and the sweep.
 struct Request {
   FilterSpec fs;
   bool physical = false;
   Construction c;
   PortLoad load = PortLoad::Z0;
   float loadOhms = 0;  // PortLoad::OHMS: the resistance, ohms
+  Losses losses;       // of the construction's strips: none unless asked for
   double from = 0, to = 0;  // MHz
   int points = 0;
   std::string touchstone;  // prefix of the Touchstone files, empty for none

@@ -15,7 +15,13 @@ std::string designSummary(const Study& s);
 // required load g(N+1)*z0 = 67.769 ohms" or "... port 2 in 75 ohms".
 std::string terminations(const Study& s);
 
-// The table for standard output: two comment lines (#), then one line a frequency.
+// Which losses are in the response, on one line: "" for lossless lines (no loss asked for), else
+// e.g. "losses: dielectric tan_d = 0.0009; conductors 1 x copper's resistivity, rms roughness
+// 0 in". A stripline strip of no thickness has lossless conductors, and the line says so.
+std::string lossSummary(const Study& s);
+
+// The table for standard output: two comment lines (#), and a third one saying which losses are
+// in it when there are any, then one line a frequency.
 std::string responseTable(const Study& s);
 
 // The Touchstone 1.1 file of method m (index into Study::circuits): both ports referenced to z0,

@@ -7,9 +7,9 @@
 
 namespace quendrix::analysis {
 
-Losses losses(const Circuit& c, double f, double z1, double z2) {
+PortLosses portLosses(const Circuit& c, double f, double z1, double z2) {
   const SParameters s = analyse(c, f, z1, z2);
-  return Losses{-reportedDb(s.s21Db), -reportedDb(magnitudeDb(s.s11))};
+  return PortLosses{-reportedDb(s.s21Db), -reportedDb(magnitudeDb(s.s11))};
 }
 
 namespace {
@@ -51,15 +51,15 @@ BandFigures bandFigures(const Circuit& c, double flow, double fhigh, double z1, 
   const double step = (fhigh - flow) / intervals;
   const auto at = [&](int i) { return i == intervals ? fhigh : flow + step * i; };
 
-  std::vector<Losses> sample(static_cast<std::size_t>(intervals) + 1);
-  for (int i = 0; i <= intervals; ++i) sample[static_cast<std::size_t>(i)] = losses(c, at(i), z1, z2);
+  std::vector<PortLosses> sample(static_cast<std::size_t>(intervals) + 1);
+  for (int i = 0; i <= intervals; ++i) sample[static_cast<std::size_t>(i)] = portLosses(c, at(i), z1, z2);
 
   BandFigures b;
   b.lossLow = sample.front().insertion;
   b.lossHigh = sample.back().insertion;
   b.largestLoss = -1.0;
   b.smallestReturnLoss = sample.front().ret + 1.0;
-  const auto consider = [&](double f, const Losses& l) {
+  const auto consider = [&](double f, const PortLosses& l) {
     if (l.insertion > b.largestLoss) {
       b.largestLoss = l.insertion;
       b.atLargest = f;
@@ -69,15 +69,15 @@ BandFigures bandFigures(const Circuit& c, double flow, double fhigh, double z1, 
       b.atSmallestReturn = f;
     }
   };
-  const auto insertion = [&](double f) { return losses(c, f, z1, z2).insertion; };
+  const auto insertion = [&](double f) { return portLosses(c, f, z1, z2).insertion; };
   for (int i = 0; i <= intervals; ++i) {
-    const Losses& l = sample[static_cast<std::size_t>(i)];
+    const PortLosses& l = sample[static_cast<std::size_t>(i)];
     consider(at(i), l);
     const bool aboveLeft = i == 0 || l.insertion >= sample[static_cast<std::size_t>(i - 1)].insertion;
     const bool aboveRight = i == intervals || l.insertion >= sample[static_cast<std::size_t>(i + 1)].insertion;
     if (!aboveLeft || !aboveRight) continue;
     const double f = goldenMaximum(insertion, at(i == 0 ? 0 : i - 1), at(i == intervals ? i : i + 1));
-    consider(f, losses(c, f, z1, z2));
+    consider(f, portLosses(c, f, z1, z2));
   }
   return b;
 }

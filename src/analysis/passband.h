@@ -10,10 +10,10 @@ namespace quendrix::analysis {
 
 // Insertion loss -20 log10 |S21| and return loss -20 log10 |S11| at f (MHz), dB, with port 1 in
 // z1 and port 2 in z2, floored as the reported magnitudes are (at most 300 dB).
-struct Losses {
+struct PortLosses {
   double insertion = 0, ret = 0;
 };
-Losses losses(const Circuit& c, double f, double z1, double z2);
+PortLosses portLosses(const Circuit& c, double f, double z1, double z2);
 
 // Over the band flow..fhigh (MHz): the largest insertion loss (the ripple achieved) and where it
 // lies, the losses at both edges, and the smallest return loss. The band is sampled at

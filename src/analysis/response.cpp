@@ -11,7 +11,11 @@ SParameters analyse(const Circuit& c, double f, double z1, double z2) {
   Abcd m;
   for (const Element& e : c.elements) {
     const LineState s = lineState(e, f);
-    m = cascade(m, e.stub ? shortedStubAbcd(s.z, s.theta) : lineAbcd(s.z, s.theta));
+    if (s.loss == 0.0) {
+      m = cascade(m, e.stub ? shortedStubAbcd(s.z, s.theta) : lineAbcd(s.z, s.theta));
+    } else {
+      m = cascade(m, e.stub ? lossyShortedStubAbcd(s.z, s.loss, s.theta) : lossyLineAbcd(s.z, s.loss, s.theta));
+    }
   }
   return sParameters(m, z1, z2);
 }

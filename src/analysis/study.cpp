@@ -72,7 +72,7 @@ Study runStudy(const Request& r) {
                         std::string(methodName(m)) + " " + fault.strip + " (" + z +
                             " ohms) needs an unrealizable strip width"};
     }
-    s.circuits.push_back(physical);
+    s.circuits.push_back(withLosses(physical, r.losses));
   }
 
   for (Circuit& c : s.circuits) c.zLoad = portTwoLoad(r, s.fs, s.ed);

@@ -14,7 +14,7 @@ struct Study {
   Request request;
   FilterSpec fs;  // after the synthesis: a Butterworth ripple reads 3 dB
   ElectricalDesign ed;
-  std::vector<Circuit> circuits;  // in the order of METHODS, port 2 in the load asked for
+  std::vector<Circuit> circuits;  // in the order of METHODS, port 2 in the load asked for, with the losses asked for
   std::vector<double> frequencies;
   std::vector<std::vector<ResponsePoint>> responses;  // per method, between the circuit's terminations
 };

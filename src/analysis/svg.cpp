@@ -94,6 +94,8 @@ std::string svgPlot(const Study& s) {
             " font-weight=\"bold\"");
   g += text(WIDTH / 2, 44, designSummary(s), "middle", 11);
   g += text(WIDTH / 2, 58, terminations(s), "middle", 11);
+  if (const std::string losses = lossSummary(s); !losses.empty())
+    g += text(WIDTH / 2, HEIGHT - 8, losses, "middle", 11, " id=\"losses\"");
 
   // Grid, ticks and tick labels.
   g += "<g id=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">\n";

@@ -42,8 +42,26 @@ std::string terminations(const Study& s) {
   return t;
 }
 
+std::string lossSummary(const Study& s) {
+  const Losses& l = s.request.losses;
+  if (!s.request.physical || !l.any()) return "";
+  std::string t = "losses: ";
+  t += l.tanDelta != 0 ? format("dielectric tan_d = %g", l.tanDelta) : "lossless dielectric";
+  if (conductorLossNeedsThickness(s.request.c, l)) {
+    t += "; lossless conductors: stripline conductor loss needs a strip thickness (--t above 0)";
+  } else if (!l.conductors()) {
+    t += "; perfect conductors";
+    if (l.roughness != 0) t += format(" (their rms roughness of %g in changes nothing)", l.roughness);
+  } else {
+    t += format("; conductors %g x copper's resistivity (%g ohm m), rms roughness %g in", l.rho,
+                l.rho * COPPER_RESISTIVITY, l.roughness);
+  }
+  return t;
+}
+
 std::string responseTable(const Study& s) {
   std::string t = "# quendrix-response: " + designSummary(s) + "; " + terminations(s) + "\n";
+  if (const std::string losses = lossSummary(s); !losses.empty()) t += "# " + losses + "\n";
   t += "#      f_MHz";
   for (const Circuit& c : s.circuits) {
     const char m = methodName(c.method)[0];

@@ -32,6 +32,7 @@ std::string touchstoneFile(const Study& s, std::size_t m) {
   const double z0 = s.fs.z0;
   std::string t = std::string("! Quendrix frequency response, ") + methodName(c.method) + " design\n";
   t += "! " + designSummary(s) + "\n";
+  if (const std::string losses = lossSummary(s); !losses.empty()) t += "! " + losses + "\n";
   // The data are the network between z0 and z0 whatever load the table has on port 2.
   char buf[64];
   std::snprintf(buf, sizeof buf, "%g", z0);

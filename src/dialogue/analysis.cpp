@@ -75,9 +75,9 @@ void tableRow(const ReportSink& sink, const FilterSpec& fs, double f, const Meth
   const std::string_view mark = f >= fs.flow && f <= fs.fhigh ? " *" : "  ";
   const float ff = static_cast<float>(f);
   const double z0 = fs.z0;
-  analysis::Losses lm, lc;
-  if (!m.fault.any) lm = analysis::losses(m.circuit, f, z0, z0);
-  if (!c.fault.any) lc = analysis::losses(c.circuit, f, z0, z0);
+  analysis::PortLosses lm, lc;
+  if (!m.fault.any) lm = analysis::portLosses(m.circuit, f, z0, z0);
+  if (!c.fault.any) lc = analysis::portLosses(c.circuit, f, z0, z0);
   const auto v = [](double x) { return static_cast<float>(x); };
   constexpr std::string_view NONE_M = "   Strip not realizable";
   constexpr std::string_view NONE_C = "     Strip not realizable";
@@ -119,7 +119,7 @@ void methodSummary(const ReportSink& sink, const FilterSpec& fs, const Electrica
   const float f1 = derived ? fs.f1 : d.f1def;
   const float a1 = derived ? fs.a1 : d.a1def;
   reportLine(sink, KIND, "(8X,'Attenuation at',F11.3,' MHz =',F9.4,' dB (',F6.1,' dB wanted)')",
-             {f1, v(analysis::losses(m.circuit, f1, z0, z0).insertion), a1});
+             {f1, v(analysis::portLosses(m.circuit, f1, z0, z0).insertion), a1});
   reportLine(sink, KIND, "(8X,'First Transmission Zero above Fo =',F11.3,' MHz')",
              {v(analysis::firstTransmissionZero(m.circuit, fs.f0))});
   if (fs.response == Response::tchebyscheff && fs.n % 2 == 0) {

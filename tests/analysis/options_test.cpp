@@ -99,6 +99,16 @@ TEST(Options, BothSpellingsAndTheLastOneWins) {
   EXPECT_EQ(a.svg, "p.svg");
 }
 
+// Losses are none unless asked for; each is taken as typed, in double precision.
+TEST(Options, LossesOfTheStrips) {
+  EXPECT_FALSE(parse({"--microstrip"}).losses.any());
+  const Request r = parse({"--stripline", "--tand=0.0009", "--rho", "1.5", "--roughness", "5e-5"});
+  EXPECT_EQ(r.losses.tanDelta, 0.0009);
+  EXPECT_EQ(r.losses.rho, 1.5);
+  EXPECT_EQ(r.losses.roughness, 5e-5);
+  EXPECT_FALSE(parse({"--microstrip", "--tand", "0", "--rho", "-0", "--roughness", "0"}).losses.any());
+}
+
 // A construction without its dimensions takes those of the defaults for that construction.
 TEST(Options, ConstructionDimensionsFromTheDefaults) {
   const Request ms = parse({"--microstrip"});
@@ -176,6 +186,16 @@ TEST(Options, BadOptionsAndValuesNameTheOption) {
       {{"--load="}, "--load"},
       {{"--load"}, "--load"},
       {{"--load", "requ"}, "--load"},
+      // Losses: a construction's only, finite and not negative.
+      {{"--tand", "0.001"}, "--tand"},
+      {{"--rho=1"}, "--rho"},
+      {{"--roughness", "0"}, "--roughness"},
+      {{"--microstrip", "--tand", "-0.001"}, "--tand"},
+      {{"--stripline", "--rho", "nan"}, "--rho"},
+      {{"--stripline", "--rho", "-1"}, "--rho"},
+      {{"--microstrip", "--roughness", "inf"}, "--roughness"},
+      {{"--microstrip", "--tand", "1e400"}, "--tand"},
+      {{"--microstrip", "--rho"}, "--rho"},
       {{"--touchstone="}, "--touchstone"},
       {{"--svg", ""}, "--svg"},
       {{"--frequency", "3000"}, "--frequency"},

@@ -121,7 +121,7 @@ TEST(Program, HelpListsEveryOption) {
   for (const char* option : {"--f0", "--bw", "--response", "--ripple", "--n ", "--skirt", "--attenuation", "--z0",
                              "--microstrip", "--stripline", "--h ", "--er", "--t ", "--from", "--to", "--points",
                              "--touchstone", "--svg", "--load OHMS", "--load required", "--help", "g(N+1)*z0",
-                             "R <z0>"})
+                             "R <z0>", "--tand TAN", "--rho RHO", "--roughness INCHES", "needs a strip thickness"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
@@ -149,6 +149,9 @@ TEST(Program, ErrorsAreOneLineNamingTheOptionAndWriteNothing) {
       {{"--load", "zload"}, "quendrix-response: --load: 'zload' is not a finite number (give ohms, or 'required')"},
       {{"--microstrip", "--z0", "1000"},
        "quendrix-response: --microstrip: Matthaei stub 1 (547.110 ohms) needs an unrealizable strip width"},
+      {{"--tand", "0.001"}, "quendrix-response: --tand: needs --microstrip or --stripline (ideal lines have no losses)"},
+      {{"--microstrip", "--rho", "-1"}, "quendrix-response: --rho: -1 must be 0 or more"},
+      {{"--stripline", "--roughness", "1e999"}, "quendrix-response: --roughness: '1e999' is not a finite number"},
       {{"--touchstone", "missing-folder/bpf"}, "quendrix-response: --touchstone: cannot write missing-folder/bpf-matthaei.s2p"},
   };
   for (const auto& c : cases) {
@@ -191,6 +194,66 @@ TEST(Program, WritesTouchstoneFilesAndThePlot) {
   const XmlDocument d = parseXml(readFile(f.dir / "out/plot.svg"));
   EXPECT_TRUE(d.wellFormed) << d.error;
 #endif
+}
+
+// With losses the table has a third comment line saying which, and so do the Touchstone files and
+// the plot; the response is the lossy one (below 0 dB at f0). Without them, or with every loss
+// asked as 0, the table is the lossless one, byte for byte. A loss far beyond any material
+// (tan_d 1e300) prints no NaN: the network passes nothing, shown at the -300 dB floor.
+TEST(Program, LossesAreSaidInEveryOutput) {
+  Folder f;
+  const std::vector<std::string> design = {"--microstrip", "--from", "2900", "--to", "3100", "--points", "3"};
+  std::vector<std::string> lossy = design;
+  lossy.insert(lossy.end(), {"--tand", "0.0009", "--rho", "1", "--touchstone", "bpf", "--svg", "plot.svg"});
+  const Result r = run(f, lossy);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string said = "losses: dielectric tan_d = 0.0009; conductors 1 x copper's resistivity (1.72e-08 ohm m), rms roughness 0 in";
+  std::istringstream lines(r.out);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(second, "# " + said);
+  EXPECT_NE(readFile(f.dir / "bpf-matthaei.s2p").find("\n! " + said + "\n"), std::string::npos);
+  EXPECT_NE(readFile(f.dir / "bpf-cristal.s2p").find("\n! " + said + "\n"), std::string::npos);
+  EXPECT_NE(readFile(f.dir / "plot.svg").find(">" + said + "</text>"), std::string::npos);
+  std::size_t comments = 0;
+  const auto table = readTable(r.out, comments);
+  EXPECT_EQ(comments, 3u);
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_LT(table[1][1], -0.2);  // Matthaei S21 at f0: about a quarter of a dB lost
+
+  const Result plain = run(f, design);
+  std::vector<std::string> zeros = design;
+  zeros.insert(zeros.end(), {"--tand", "0", "--rho", "0", "--roughness", "0"});
+  EXPECT_EQ(run(f, zeros).out, plain.out);
+  EXPECT_EQ(plain.out.find("losses"), std::string::npos);
+
+  std::vector<std::string> absurd = design;
+  absurd.insert(absurd.end(), {"--tand", "1e300", "--rho", "1e300"});
+  const Result a = run(f, absurd);
+  EXPECT_EQ(a.status, 0) << a.err;
+  EXPECT_EQ(a.out.find("nan"), std::string::npos) << a.out;
+  EXPECT_EQ(a.out.find("inf"), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find("-300.0000"), std::string::npos) << a.out;
+}
+
+// Stripline conductor loss needs a strip thickness: with --t 0 the loss line says so plainly and
+// the conductors are lossless (with no dielectric loss either, the response is the lossless one).
+TEST(Program, StriplineWithoutThicknessSaysItsConductorsAreLossless) {
+  Folder f;
+  const std::vector<std::string> design = {"--stripline", "--t", "0", "--points", "5"};
+  std::vector<std::string> copper = design;
+  copper.insert(copper.end(), {"--rho", "1", "--roughness", "0.0001"});
+  const Result r = run(f, copper);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string second = r.out.substr(r.out.find('\n') + 1, r.out.find('\n', r.out.find('\n') + 1) - r.out.find('\n'));
+  EXPECT_EQ(second,
+            "# losses: lossless dielectric; lossless conductors: stripline conductor loss needs a strip thickness (--t "
+            "above 0)\n");
+  const std::string lossless = run(f, design).out;
+  EXPECT_EQ(r.out.substr(r.out.find("#      f_MHz")), lossless.substr(lossless.find("#      f_MHz")));
 }
 
 // An existing file of the same name is replaced only when everything succeeds: neither a

@@ -18,7 +18,10 @@ What it evaluates:
     Pozar), between a source of z0 and a load of z0 (the terminations the mirror-symmetric
     networks are made for), and for even N also with the load g(n+1) z0 of the electrical report;
   - the quarter-wave frequency of a strip cut to the design's length (300 m wavelength at 1 MHz)
-    when the speed of light is 299 792 458 m/s.
+    when the speed of light is 299 792 458 m/s;
+  - Pozar's stripline loss example (Wheeler's incremental-inductance rule in Pozar's closed
+    forms): dielectric and conductor attenuation and the surface resistance of copper;
+  - Hammerstad and Bekkadal's roughness factor at a few ratios of roughness to skin depth.
 """
 
 import cmath
@@ -214,6 +217,30 @@ def largest_attenuation(net, f1, f2, f0, zs, zl, steps=4000):
     return max(attenuation_db(*net, f1 + (f2 - f1) * i / steps, f0, zs, zl) for i in range(steps + 1))
 
 
+# --- Losses -------------------------------------------------------------------------------------
+
+MU0 = 4e-7 * math.pi
+C0 = 299792458.0
+COPPER_RESISTIVITY = 1.72e-8
+
+
+def surface_resistance(f, resistivity):
+    """Rs = 1/(sigma delta) = sqrt(pi f mu0 / sigma) of a smooth conductor."""
+    return math.sqrt(math.pi * f * MU0 * resistivity)
+
+
+def stripline_losses(b, er, t, w, z0, f, tan_d, rs):
+    """(alpha_d, alpha_c) in Np/m by Pozar's closed forms."""
+    alpha_d = math.pi * math.sqrt(er) * f * tan_d / C0
+    if math.sqrt(er) * z0 < 120:
+        a = 1 + 2 * w / (b - t) + (b + t) / (math.pi * (b - t)) * math.log((2 * b - t) / t)
+        alpha_c = 2.7e-3 * rs * er * z0 * a / (30 * math.pi * (b - t))
+    else:
+        bb = 1 + b / (0.5 * w + 0.7 * t) * (0.5 + 0.414 * t / w + math.log(4 * math.pi * w / t) / (2 * math.pi))
+        alpha_c = 0.16 * rs * bb / (z0 * b)
+    return alpha_d, alpha_c
+
+
 def main():
     print("Lowpass prototype element values (published table)")
     for n, ripple, butterworth, table in PROTOTYPE_TABLE:
@@ -285,6 +312,18 @@ def main():
     quarter_wave = c / (4 * length_m * math.sqrt(2.2)) / 1e6
     check("quarter-wave frequency over f0", quarter_wave / f0_mhz, 0.99930819, 8)
     check("quarter-wave frequency below 3000 MHz, MHz", f0_mhz - quarter_wave, 2.075, 3)
+
+    print("Pozar's stripline example: b 0.32 cm, er 2.20, t 0.01 mm, w 0.266 cm, 50 ohms, copper, tan_d 0.001, 10 GHz")
+    rs = surface_resistance(10e9, COPPER_RESISTIVITY)
+    alpha_d, alpha_c = stripline_losses(0.0032, 2.20, 0.01e-3, 0.266e-2, 50.0, 10e9, 0.001, rs)
+    check("Rs, ohm", rs, 0.026, 3)
+    check("alpha_d, Np/m", alpha_d, 0.155, 3)
+    check("alpha_c, Np/m", alpha_c, 0.122, 3)
+    check("total, dB/m", 20 * math.log10(math.e) * (alpha_d + alpha_c), 2.41, 2)
+
+    print("Hammerstad and Bekkadal's roughness factor")
+    for ratio, quoted in ((0.0, 1.0), (0.5, 1.2143), (1.0, 1.6051), (2.0, 1.8875), (10.0, 1.9955)):
+        check(f"roughness {ratio} skin depths", 1 + (2 / math.pi) * math.atan(1.4 * ratio ** 2), quoted, 4)
 
     print(f"{failures} failed" if failures else "all agree")
     return 1 if failures else 0

@@ -469,4 +469,60 @@ inline constexpr double kQuarterWaveRatioWithin = 2e-7;
 
 }  // namespace physics
 
+// ---------------------------------------------------------------------------------------------
+// Losses of the strips (SI units: metres, Hz, ohms, nepers per metre)
+// ---------------------------------------------------------------------------------------------
+namespace losses {
+
+inline constexpr const char* kPozar =
+    "published example: stripline losses by Wheeler's incremental-inductance rule (Pozar, Microwave Engineering)";
+
+// Pozar's stripline example: b = 0.32 cm, er = 2.20, t = 0.01 mm, w = 0.266 cm (50 ohms), copper,
+// tan_d = 0.001, at 10 GHz. Pozar quotes each figure to the decimals kept here; evaluate.py
+// recomputes them from the closed forms (alpha_d 0.1554, Rs 0.02606, alpha_c 0.1219, 2.409 dB/m).
+struct StriplineExample {
+  double b, er, t, w, z0, fHz, tanDelta;
+  Quoted alphaD, rs, alphaC, dbPerMetre;
+  const char* source;
+};
+inline constexpr StriplineExample kPozarStripline = {
+    0.0032, 2.20, 0.01e-3, 0.266e-2, 50.0, 10e9, 0.001, {0.155, 3}, {0.026, 3}, {0.122, 3}, {2.41, 2}, kPozar};
+
+// Hammerstad and Bekkadal's roughness factor 1 + (2/pi)·atan(1.4·(Delta/delta)^2) (kScript): 1 for a
+// smooth surface, 1 + (2/pi)·atan(1.4) = 1.6051 where the rms roughness equals the skin depth,
+// 1.9955 at ten skin depths, and never 2.
+struct RoughnessRow {
+  double roughnessOverSkinDepth;
+  Quoted factor;
+};
+inline constexpr RoughnessRow kRoughnessRows[] = {{0.0, {1.0, 6}}, {0.5, {1.2143, 4}}, {1.0, {1.6051, 4}},
+                                                  {2.0, {1.8875, 4}}, {10.0, {1.9955, 4}}};
+
+// Cohn's estimate of the mid-band dissipation loss of a bandpass filter, 4.343·sum(g_k/(w·Q_k))
+// dB, w the fractional bandwidth and Q_k the unloaded Q of resonator k (here a stub, Q = beta/(2
+// alpha) of its strip at the quarter-wave frequency). The estimate counts the resonators only: the
+// quarter-wave connecting lines of a stub filter hold energy too, and have a lower Q than the
+// stubs (on the worked example's microstrip 300 to 390 against 390 to 410), and its group delay
+// at f0, which the estimate takes as sum(g_k)/(w·omega0), is 0.6 to 2.3 % longer. So the exact
+// loss lies above the estimate by a few percent (measured on the worked example in microstrip,
+// copper, tan_d 0.0009: Matthaei 3.3 %, Cristal 5.8 %; 10 % bandwidth: 0.7 % and 2.1 %), and
+// below 1.1 times it. A loss in dB taken for nepers, or a stub pair's Q halved, falls far outside.
+inline constexpr double kCohnRatioAtLeast = 1.0;
+inline constexpr double kCohnRatioBelow = 1.1;
+
+// Passband loss of the worked example (3000 MHz, 900 MHz, N = 5) and of a 10 % design (300 MHz)
+// in microstrip on H = 0.031", Er = 2.2, T = 0.0014", copper (smooth), tan_d = 0.0009, between
+// z0 and z0: the insertion loss at f0 and the largest in the passband, dB. Source:
+// kRegressionGuard (the README quotes them).
+struct PassbandLossRow {
+  const char* bwMhz;
+  figures::MethodFigures atF0, largest;
+};
+inline constexpr PassbandLossRow kPassbandLossRows[] = {
+    {"900", {{0.2585, 4}, {0.2738, 4}}, {{0.7518, 4}, {0.7276, 4}}},
+    {"300", {{0.7410, 4}, {0.7535, 4}}, {{1.7401, 4}, {1.7616, 4}}},
+};
+
+}  // namespace losses
+
 }  // namespace quendrix::reference
