@@ -9,7 +9,9 @@ namespace quendrix::analysis {
 
 PortLosses portLosses(const Circuit& c, double f, double z1, double z2) {
   const SParameters s = analyse(c, f, z1, z2);
-  return PortLosses{-reportedDb(s.s21Db), -reportedDb(magnitudeDb(s.s11))};
+  // The network is passive: |S21| and |S11| are at most 1, and a loss below 0 dB (a magnitude a
+  // rounding above 1, printed as -0.0000) is 0 dB.
+  return PortLosses{std::fmax(0.0, -reportedDb(s.s21Db)), std::fmax(0.0, -reportedDb(magnitudeDb(s.s11)))};
 }
 
 namespace {

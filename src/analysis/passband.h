@@ -9,7 +9,8 @@
 namespace quendrix::analysis {
 
 // Insertion loss -20 log10 |S21| and return loss -20 log10 |S11| at f (MHz), dB, with port 1 in
-// z1 and port 2 in z2, floored as the reported magnitudes are (at most 300 dB).
+// z1 and port 2 in z2, floored as the reported magnitudes are (at most 300 dB), and never below
+// 0 dB (the network is passive).
 struct PortLosses {
   double insertion = 0, ret = 0;
 };
