@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "harness.h"
 
@@ -243,6 +244,71 @@ TEST(FrequencyAnalysisWithLosses, TheConversationAndItsFileByteForByte) {
   ASSERT_GE(s.out.size(), tail.size());
   EXPECT_EQ(s.out.substr(s.out.size() - tail.size()), tail);
   EXPECT_EQ(s.file("lossy.txt"), lossyWorkedAnalysis() + storedLine(name20("lossy.txt")));
+}
+
+// The rows of a table of numbers: the analysis table of the conversation (the passband mark
+// dropped), or quendrix-response's (its comment lines skipped).
+std::vector<std::vector<double>> numbersOf(const std::string& text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    for (char& c : line) c = c == '*' ? ' ' : c;
+    std::istringstream fields(line);
+    std::vector<double> row;
+    for (double x; fields >> x;) row.push_back(x);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// The conversation's lossy table in microstrip is quendrix-response's for the same design,
+// construction and losses: both synthesize every strip with the same routines from the shipped
+// defaults, put the same losses on them and read the same response between 50-ohm ports. The
+// conversation prints the float of each loss to 4 decimals, quendrix-response the double: they
+// may differ by one unit of the last decimal where a figure lies on a rounding boundary, hence
+// 1.0001e-4. (Not so in stripline: there the dimensional pass leaves Zo at the impedance its
+// search reached for the system line, 49.9995 ohms on the shipped stripline, and the
+// conversation's ports are in that Zo, quendrix-response's in 50 ohms; the return losses then
+// differ by up to about 1e-3 dB, with or without losses.)
+TEST(FrequencyAnalysisWithLosses, TheMicrostripTableIsQuendrixResponses) {
+  struct Case {
+    std::vector<std::string> dimensions, losses;
+    std::string options;
+  };
+  const Case cases[] = {
+      {{"", "", "", ""}, {"0.0009", "1", "0.0001"}, "--microstrip --tand 0.0009 --rho 1 --roughness 0.0001"},
+      {{"", "", "10.2", ""}, {"0.002", "2.5", ""}, "--microstrip --er 10.2 --tand 0.002 --rho 2.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::vector<std::string> a = {"1", "2100", "3900", "13"};
+    a.insert(a.end(), c.losses.begin(), c.losses.end());
+    a.insert(a.end(), {"", "4"});
+    const Session s(script(a, c.dimensions));
+    ASSERT_EQ(s.r.status, 0);
+    const std::size_t from = s.out.find(ANALYSIS_TABLE);
+    const std::size_t to = s.out.find(ANALYSIS_LEGEND, from);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const auto conversation = numbersOf(s.out.substr(from + ANALYSIS_TABLE.size(), to - from - ANALYSIS_TABLE.size()));
+
+    const std::string cmd = "cd '" + s.f.dir.string() + "' && '" + QUENDRIX_RESPONSE_BINARY + "' " + c.options +
+                            " --from 2100 --to 3900 --points 13 > .table";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto response = numbersOf(readFile(s.f.dir / ".table"));
+    ASSERT_EQ(conversation.size(), 13u);
+    ASSERT_EQ(response.size(), 13u);
+    for (std::size_t i = 0; i < 13; ++i) {
+      const std::vector<double>& r = response[i];
+      ASSERT_EQ(conversation[i].size(), 5u);
+      ASSERT_EQ(r.size(), 11u);
+      EXPECT_NEAR(conversation[i][0], r[0], 1e-3);
+      // f, then per method S21 dB, S21 deg, S11 dB, S11 deg, delay.
+      const double expected[4] = {-r[1], -r[3], -r[6], -r[8]};
+      for (int j = 0; j < 4; ++j) EXPECT_NEAR(conversation[i][1 + j], expected[j], 1.0001e-4) << r[0] << " column " << j;
+    }
+  }
 }
 
 // Each loss answer that is blank, 0 or nonsensical (negative, not finite) means that loss is not
