@@ -48,7 +48,11 @@ double goldenMaximum(const G& g, double a, double b) {
 
 BandFigures bandFigures(const Circuit& c, double flow, double fhigh, double z1, double z2) {
   int stubs = 0;
-  for (const Element& e : c.elements) stubs += e.stub ? 1 : 0;
+  bool lossy = false;
+  for (const Element& e : c.elements) {
+    stubs += e.stub ? 1 : 0;
+    lossy = lossy || e.losses.any();
+  }
   const int intervals = SAMPLES_PER_LOBE * (stubs + 1);
   const double step = (fhigh - flow) / intervals;
   const auto at = [&](int i) { return i == intervals ? fhigh : flow + step * i; };
@@ -79,6 +83,19 @@ BandFigures bandFigures(const Circuit& c, double flow, double fhigh, double z1, 
     const bool aboveRight = i == intervals || l.insertion >= sample[static_cast<std::size_t>(i + 1)].insertion;
     if (!aboveLeft || !aboveRight) continue;
     const double f = goldenMaximum(insertion, at(i == 0 ? 0 : i - 1), at(i == intervals ? i : i + 1));
+    consider(f, portLosses(c, f, z1, z2));
+  }
+  if (!lossy) return b;
+
+  // With losses |S11|^2 + |S21|^2 < 1, and the reflection peaks no longer lie where the loss is
+  // largest: every sampled local minimum of the return loss is refined as well.
+  const auto reflection = [&](double f) { return -portLosses(c, f, z1, z2).ret; };
+  for (int i = 0; i <= intervals; ++i) {
+    const PortLosses& l = sample[static_cast<std::size_t>(i)];
+    const bool belowLeft = i == 0 || l.ret <= sample[static_cast<std::size_t>(i - 1)].ret;
+    const bool belowRight = i == intervals || l.ret <= sample[static_cast<std::size_t>(i + 1)].ret;
+    if (!belowLeft || !belowRight) continue;
+    const double f = goldenMaximum(reflection, at(i == 0 ? 0 : i - 1), at(i == intervals ? i : i + 1));
     consider(f, portLosses(c, f, z1, z2));
   }
   return b;

@@ -20,9 +20,10 @@ PortLosses portLosses(const Circuit& c, double f, double z1, double z2);
 // lies, the losses at both edges, and the smallest return loss. The band is sampled at
 // SAMPLES_PER_LOBE·(stubs + 1) intervals, about that many to every lobe of the passband ripple
 // (a design of n stubs has n + 1 extremes there), and every sampled local maximum of the loss is
-// refined by a golden-section search between its neighbours. The network is lossless, so the
-// smallest return loss lies where the loss is largest: it is taken at the refined maxima (and at
-// the samples).
+// refined by a golden-section search between its neighbours. A lossless network reflects most
+// where it passes least, so there the smallest return loss is taken at the refined maxima of the
+// loss (and at the samples); with losses that no longer holds, and every sampled local minimum of
+// the return loss is refined too.
 struct BandFigures {
   double largestLoss = 0, atLargest = 0;
   double lossLow = 0, lossHigh = 0;

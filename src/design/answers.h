@@ -54,6 +54,9 @@ inline float highestFrequencyOr(float answer, float lowest, float def) {
 inline std::int32_t frequencyCountOr(std::int32_t choice) {
   return choice >= ANALYSIS_POINTS_MIN && choice <= ANALYSIS_POINTS_MAX ? choice : ANALYSIS_POINTS_DEF;
 }
+// The losses of the analysis (loss tangent, resistivity relative to copper, rms roughness): a
+// value above 0 is taken; 0, a blank answer, a negative or a non-finite one means none (0).
+inline float lossOr(float answer) { return aboveZero(answer) ? answer : 0.0f; }
 // The defaults of the range: f0 - bw (not below 0) to f0 + bw; when the lowest taken lies at or
 // above f0 + bw, the highest defaults to the lowest plus twice the bandwidth.
 inline float lowestFrequencyDefault(float f0, float bw) { return f0 - bw > 0 ? f0 - bw : 0.0f; }

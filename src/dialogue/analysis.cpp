@@ -1,6 +1,9 @@
-// Frequency analysis of the filter as last dimensioned: the range dialogue, then the insertion
-// and return losses of both methods' circuits, each built from the strips the last dimensional
-// pass reported, and a summary of each method's passband.
+// Frequency analysis of the filter as last dimensioned: the range and loss dialogue, then the
+// insertion and return losses of both methods' circuits, each built from the strips the last
+// dimensional pass reported (losing as asked), and a summary of each method's passband.
+#include <cstdio>
+#include <string>
+
 #include "analysis/circuit.h"
 #include "analysis/passband.h"
 #include "analysis/response.h"
@@ -21,12 +24,18 @@ float answer(TextChannels& io, std::string_view prompt) {
   return temp;
 }
 
+// What the analysis dialogue asked for: the range, and the losses of the strips (none unless
+// asked for: then the analysis is the lossless one).
 struct Range {
   float lowest = 0, highest = 0;
   std::int32_t points = 0;
+  float tanDelta = 0, rho = 0, roughness = 0;
+  analysis::Losses losses() const {
+    return analysis::Losses{static_cast<double>(tanDelta), static_cast<double>(rho), static_cast<double>(roughness)};
+  }
 };
 
-// Every answer that fails its test takes its default.
+// Every answer that fails its test takes its default; a loss that fails its test is none.
 Range rangeDialogue(TextChannels& io, const FilterSpec& fs) {
   Range r;
   writeLayout(io, UNIT_CONSOLE_OUT, "(/,1X,'Please enter the following Frequency ANALYSIS Data:')");
@@ -36,10 +45,48 @@ Range rangeDialogue(TextChannels& io, const FilterSpec& fs) {
   r.highest = highestFrequencyOr(temp, r.lowest, highestFrequencyDefault(fs.f0, fs.bw, r.lowest));
   temp = answer(io, "(7X,'-Number of Frequencies, 2 to 201        = ')");
   r.points = frequencyCountOr(nearestInteger(temp));
+  r.tanDelta = lossOr(answer(io, "(7X,'-Substrate`s Loss Tangent, 0 for none   = ')"));
+  r.rho = lossOr(answer(io, "(7X,'-Conductor Resistivity, Copper = 1      = ')"));
+  r.roughness = lossOr(answer(io, "(7X,'-Conductor rms Roughness, Inches        = ')"));
   return r;
 }
 
-void headerBlock(const ReportSink& sink, const FilterSpec& fs, const DesignStamp& st, const Construction& c) {
+// A loss as the user gave it, in as few digits as hold it (six significant at most).
+std::string shown(float x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(x));
+  return text;
+}
+
+// The lines of the data block that say which losses are in the analysis; none without losses.
+void lossLines(const ReportSink& sink, const Construction& c, const Range& r) {
+  const analysis::Losses l = r.losses();
+  if (!l.any()) return;
+  if (l.tanDelta != 0) {
+    reportLine(sink, KIND, "(14X,'Dielectric Loss: tan d = ',A)", {std::string_view(shown(r.tanDelta))});
+  } else {
+    reportLine(sink, KIND, "(14X,'Dielectric Loss: none.')");
+  }
+  if (analysis::conductorLossNeedsThickness(c, l)) {
+    reportLine(sink, KIND, "(14X,'Conductor Loss:  none, the Conductors are taken as lossless, since',/,14X,"
+                           "'Stripline Conductor Loss needs a Strip Thickness (here T = 0).')");
+  } else if (!l.conductors()) {
+    reportLine(sink, KIND,
+               l.roughness != 0 ? "(14X,'Conductor Loss:  none (perfect Conductors; Roughness ignored).')"
+                                : "(14X,'Conductor Loss:  none (perfect Conductors).')");
+  } else {
+    // Two lines, so that the widest numbers (11 characters) still fit 80 columns.
+    reportLine(sink, KIND, "(14X,'Conductor Loss:  ',A,' x Copper`s Resistivity,')", {std::string_view(shown(r.rho))});
+    if (l.roughness != 0) {
+      reportLine(sink, KIND, "(31X,'rms Surface Roughness ',A,' \"')", {std::string_view(shown(r.roughness))});
+    } else {
+      reportLine(sink, KIND, "(31X,'smooth Surfaces.')");
+    }
+  }
+}
+
+void headerBlock(const ReportSink& sink, const FilterSpec& fs, const DesignStamp& st, const Construction& c,
+                 const Range& r) {
   reportTitle(sink, KIND, st);
   reportLine(sink, KIND, "(10X,'Frequency ANALYSIS of the physical Circuit of your Wideband Bandpass')");
   reportLine(sink, KIND, "(10X,'Filter, as last dimensioned, results in the following response data:',/)");
@@ -57,6 +104,7 @@ void headerBlock(const ReportSink& sink, const FilterSpec& fs, const DesignStamp
   } else {
     reportLine(sink, KIND, "(14X,'Strips as dimensioned; Zo and Eeff of each follow the frequency.')");
   }
+  lossLines(sink, c, r);
 }
 
 void tableHeader(const ReportSink& sink) {
@@ -94,9 +142,11 @@ void tableRow(const ReportSink& sink, const FilterSpec& fs, double f, const Meth
 }
 
 // The summary of one method: its passband, its skirt and its first transmission zero; for an
-// even-N Tchebyscheff design also the passband with port 2 in the required load.
+// even-N Tchebyscheff design also the passband with port 2 in the required load. With losses the
+// largest loss in the band is no longer the ripple alone: it is given as the largest loss, after
+// the loss at f0.
 void methodSummary(const ReportSink& sink, const FilterSpec& fs, const ElectricalDesign& ed, const Defaults& d,
-                   Method method, const MethodCircuit& m) {
+                   Method method, const MethodCircuit& m, bool lossy) {
   reportLine(sink, KIND, method == Method::MATTHAEI ? "(/,6X,'Per Matthaei:')" : "(/,6X,'Per Cristal:')");
   if (m.fault.any) {
     if (m.fault.stub) {
@@ -110,7 +160,13 @@ void methodSummary(const ReportSink& sink, const FilterSpec& fs, const Electrica
   const double z0 = fs.z0;
   const analysis::BandFigures b = analysis::bandFigures(m.circuit, fs.flow, fs.fhigh, z0, z0);
   const auto v = [](double x) { return static_cast<float>(x); };
-  reportLine(sink, KIND, "(8X,'Largest Loss from Flow to Fhigh (Ripple) =',F9.4,' dB')", {v(b.largestLoss)});
+  if (lossy) {
+    reportLine(sink, KIND, "(8X,'Insertion Loss at Fo                     =',F9.4,' dB')",
+               {v(analysis::portLosses(m.circuit, fs.f0, z0, z0).insertion)});
+    reportLine(sink, KIND, "(8X,'Largest Loss from Flow to Fhigh          =',F9.4,' dB')", {v(b.largestLoss)});
+  } else {
+    reportLine(sink, KIND, "(8X,'Largest Loss from Flow to Fhigh (Ripple) =',F9.4,' dB')", {v(b.largestLoss)});
+  }
   reportLine(sink, KIND, "(8X,'Loss at Flow  =',F9.4,' dB',6X,'Loss at Fhigh =',F9.4,' dB')",
              {v(b.lossLow), v(b.lossHigh)});
   reportLine(sink, KIND, "(8X,'Smallest Return Loss from Flow to Fhigh  =',F9.4,' dB')", {v(b.smallestReturnLoss)});
@@ -136,18 +192,21 @@ void analysisStep(const FilterSpec& fs, const DesignStamp& stamp, ReportSink& si
   const Range range = rangeDialogue(sink.io, fs);
   storageDialogue(sink, KIND, d);
 
+  // Both circuits lose as asked, as quendrix-response's do; with no loss asked for they are
+  // the lossless ones, unchanged.
+  const analysis::Losses losses = range.losses();
   MethodCircuit m, k;
-  m.circuit = analysis::dimensionedCircuit(fs, c, rows, Method::MATTHAEI, m.fault);
-  k.circuit = analysis::dimensionedCircuit(fs, c, rows, Method::CRISTAL, k.fault);
+  m.circuit = analysis::withLosses(analysis::dimensionedCircuit(fs, c, rows, Method::MATTHAEI, m.fault), losses);
+  k.circuit = analysis::withLosses(analysis::dimensionedCircuit(fs, c, rows, Method::CRISTAL, k.fault), losses);
 
-  headerBlock(sink, fs, stamp, c);
+  headerBlock(sink, fs, stamp, c, range);
   tableHeader(sink);
   for (const double f : analysis::sweepFrequencies(range.lowest, range.highest, range.points))
     tableRow(sink, fs, f, m, k);
   reportLine(sink, KIND, "(6X,'   *: within the passband, Flow to Fhigh.')");
 
-  methodSummary(sink, fs, ed, d, Method::MATTHAEI, m);
-  methodSummary(sink, fs, ed, d, Method::CRISTAL, k);
+  methodSummary(sink, fs, ed, d, Method::MATTHAEI, m, losses.any());
+  methodSummary(sink, fs, ed, d, Method::CRISTAL, k, losses.any());
   if (fs.response == Response::tchebyscheff && fs.n % 2 == 0)
     reportLine(sink, KIND, "(/,6X,'NOTE: The network is made for Zo at both ends, not for the Required Load.')");
   reportLine(sink, KIND,

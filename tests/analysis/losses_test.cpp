@@ -9,6 +9,7 @@
 
 #include "analysis/losses.h"
 #include "analysis/network.h"
+#include "analysis/passband.h"
 #include "analysis_support.h"
 #include "reference_values.h"
 
@@ -269,6 +270,40 @@ TEST(WholeFilters, PassbandLossOfTheReadmeDesigns) {
     expectQuoted(attenuation(s.circuits[1], s.fs.f0), row.atF0.cristal, "Cristal at f0");
     expectQuoted(passbandRipple(s, s.circuits[0]), row.largest.matthaei, "Matthaei largest");
     expectQuoted(passbandRipple(s, s.circuits[1]), row.largest.cristal, "Cristal largest");
+  }
+}
+
+// The band figures of a lossy filter are the extremes of its response, found by the search over
+// the band's samples: the largest loss, and the smallest return loss, which a lossy network no
+// longer has where its loss is largest (a search at the loss maxima alone misses it by up to
+// 0.09 dB here). Stripline, free of the microstrip model's single-precision steps (about 1e-4
+// dB in the return loss), over the band and over bands short of its edges, where the extremes
+// lie inside. A grid of 20000 intervals misses a smooth extreme by its curvature times the step
+// squared, below 1e-5 dB here: the search must agree with it to 2e-5 dB, and may lie below it
+// by that much only.
+TEST(WholeFilters, BandFiguresFindTheLossyExtremes) {
+  for (const char* bw : {"900", "300"}) {
+    for (const char* tand : {"0.0009", "0.005", "0.02"}) {
+      const Study s = studyOf(plus({"--stripline", "--bw", bw, "--tand", tand}, {"--rho", "1", "--roughness", "0.0001"}));
+      for (const double inset : {0.0, 0.05, 0.2}) {
+        const double lo = s.fs.flow + inset * s.fs.bw, hi = s.fs.fhigh - inset * s.fs.bw;
+        for (const Circuit& c : s.circuits) {
+          SCOPED_TRACE(::testing::Message() << "bw " << bw << " tan_d " << tand << " inset " << inset << " "
+                                            << methodName(c.method));
+          const BandFigures b = bandFigures(c, lo, hi, c.zSource, c.zLoad);
+          double largest = -1e300, smallestReturn = 1e300;
+          for (int i = 0; i <= 20000; ++i) {
+            const PortLosses l = portLosses(c, lo + (hi - lo) * i / 20000.0, c.zSource, c.zLoad);
+            largest = std::max(largest, l.insertion);
+            smallestReturn = std::min(smallestReturn, l.ret);
+          }
+          EXPECT_NEAR(b.largestLoss, largest, 2e-5);
+          EXPECT_GE(b.largestLoss, largest - 1e-9);
+          EXPECT_NEAR(b.smallestReturnLoss, smallestReturn, 2e-5);
+          EXPECT_LE(b.smallestReturnLoss, smallestReturn + 1e-9);
+        }
+      }
+    }
   }
 }
 

@@ -47,6 +47,11 @@ TEST(Answers, RealAnswersAgainstTheirDefaults) {
       {"Er exactly 1", er, 1.0f, 1.0f},
       {"Er 0.99999", er, 0.99999f, 7.0f},
       {"Er infinite", er, inf, 7.0f},
+      // A loss of the analysis: above 0 is taken, anything else means none (0).
+      {"loss above zero", lossOr, 0.0009f, 0.0009f},
+      {"loss negative", lossOr, -0.0009f, 0.0f},
+      {"loss infinite", lossOr, inf, 0.0f},
+      {"loss NaN", lossOr, nan, 0.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(c.take(c.answer), c.expected) << c.what;
 }

@@ -93,10 +93,19 @@ Kept converse(const std::vector<std::string>& answers) {
 }
 
 // The electrical dialogue (n sections, z0 blank), no storage, the dimensions, no storage, then the
-// analysis of lowest..highest in count frequencies, no storage, and the end.
+// analysis of lowest..highest in count frequencies without losses, no storage, and the end.
 std::vector<std::string> script(const std::string& n, const std::string& type, const std::string& er,
                                 const std::string& lowest, const std::string& highest, const std::string& count) {
-  return {"", "", "", "", "", n, "", "", "1", type, "", er, "", "", "1", lowest, highest, count, "", "4"};
+  return {"", "", "", "", "", n, "", "", "1", type, "", er, "", "", "1", lowest, highest, count, "", "", "", "", "4"};
+}
+
+// The same with a bandwidth and the losses answered: loss tangent, resistivity relative to copper,
+// rms roughness (inches).
+std::vector<std::string> lossyScript(const std::string& bw, const std::string& type, const std::string& lowest,
+                                     const std::string& highest, const std::string& count, const std::string& tanDelta,
+                                     const std::string& rho, const std::string& roughness) {
+  return {"", bw, "", "", "", "", "", "", "1", type, "", "", "", "", "1", lowest, highest, count, tanDelta, rho,
+          roughness, "", "4"};
 }
 
 // ---- The same circuit, evaluated here ---------------------------------------------------------
@@ -331,6 +340,96 @@ TEST_F(Analysis, EvenDesignsOnIdealLinesGiveTheMeasuredFigures) {
     const MethodFigures load = reference::figures::kEvenN4RequiredLoadRipple;
     check(analysis::bandFigures(m, s.flow, s.fhigh, z0, k.ed.zload).largestLoss, load.matthaei, c.n);
     check(analysis::bandFigures(cr, s.flow, s.fhigh, z0, k.ed.zload).largestLoss, load.cristal, c.n);
+  }
+}
+
+// ---- With losses ------------------------------------------------------------------------------
+
+// The circuit of method m as the analysis builds it from the kept run, losing as `losses` says.
+analysis::Circuit lossyCircuit(const Kept& k, analysis::Method m, const analysis::Losses& losses) {
+  analysis::StripFault fault;
+  const analysis::Circuit c = analysis::dimensionedCircuit(k.filter, k.c, k.rows, m, fault);
+  EXPECT_FALSE(fault.any);
+  return analysis::withLosses(c, losses);
+}
+
+// With losses the table and the summary are those of the lossy circuits of both methods, and
+// the summary's band figures are the true extremes of their response: the largest loss, and the
+// smallest return loss, which a lossy network no longer has where its loss is largest. The
+// circuits are the program's own (the lossy network and the loss formulas are checked against
+// their textbook forms in tests/analysis/losses_test.cpp); here the dense grid checks the search.
+TEST_F(Analysis, WithLossesTheTableAndSummaryAreThoseOfTheLossyCircuits) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    analysis::Losses losses;
+    double lowest, highest;
+    int rows;
+  };
+  const Case cases[] = {
+      {"microstrip, worked example, copper, tan_d 0.0009",
+       lossyScript("", "1", "2550", "3450", "7", "0.0009", "1", ""), {0.0009f, 1, 0}, 2550, 3450, 7},
+      {"stripline, 10 %, rough brass-like conductors, tan_d 0.004",
+       lossyScript("300", "2", "", "", "", "0.004", "4", "0.0001"), {0.004f, 4, 0.0001f}, 2700, 3300, 41},
+      {"microstrip, 10 %, a very lossy dielectric alone",
+       lossyScript("300", "1", "2800", "3200", "5", "0.05", "", ""), {0.05f, 0, 0}, 2800, 3200, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Kept k = converse(c.answers);
+    ASSERT_EQ(k.status, 0);
+    const FilterSpec& s = k.filter;
+    const double z0 = s.z0;
+    const std::vector<Row> table = tableOf(k.out);
+    ASSERT_EQ(static_cast<int>(table.size()), c.rows);
+    for (const analysis::Method m : analysis::METHODS) {
+      const bool matthaei = m == analysis::Method::MATTHAEI;
+      const analysis::Circuit circuit = lossyCircuit(k, m, c.losses);
+      const auto at = [&](double f) { return analysis::portLosses(circuit, f, z0, z0); };
+      for (int i = 0; i < c.rows; ++i) {
+        const double f = c.lowest + (c.highest - c.lowest) * i / (c.rows - 1);
+        const Row& r = table[static_cast<std::size_t>(i)];
+        expectPrinted(r.v[matthaei ? 0 : 2], at(f).insertion, "insertion loss at " + std::to_string(f));
+        expectPrinted(r.v[matthaei ? 1 : 3], at(f).ret, "return loss at " + std::to_string(f));
+      }
+      const std::string name = matthaei ? "Per Matthaei:" : "Per Cristal:";
+      double largest = 0, smallest = 0, rlLargest = 0, rlSmallest = 0;
+      extremes([&](double f) { return at(f).insertion; }, s.flow, s.fhigh, largest, smallest);
+      extremes([&](double f) { return at(f).ret; }, s.flow, s.fhigh, rlLargest, rlSmallest);
+      const std::string& o = k.out;
+      expectPrinted(summaryFigure(o, name, "Insertion Loss at Fo                     ="), at(s.f0).insertion,
+                    name + " at f0");
+      expectPrinted(summaryFigure(o, name, "Flow to Fhigh          ="), largest, name + " largest");
+      expectPrinted(summaryFigure(o, name, "Loss at Flow  ="), at(s.flow).insertion, name + " at flow");
+      expectPrinted(summaryFigure(o, name, "Loss at Fhigh ="), at(s.fhigh).insertion, name + " at fhigh");
+      expectPrinted(summaryFigure(o, name, "to Fhigh  ="), rlSmallest, name + " return loss");
+      expectPrinted(summaryFigure(o, name, " MHz ="), at(3600.0).insertion, name + " at the skirt");
+    }
+  }
+}
+
+// The conversation's lossy figures are quendrix-response's for the same design, construction and
+// losses (reference::losses::kPassbandLossRows, the README's figures): both programs synthesize
+// every strip with the same routines from the same design, the conversation's rows holding the
+// widths and quarter-wave lengths that quendrix-response's circuit computes again; both put the
+// same losses on it (withLosses) and read the same response. Only the loss tangent differs, a
+// float answer here (0.0009 to 2e-8 relative) against a double option there: it moves the loss by
+// about 1e-9 dB, far below the 4 decimals printed.
+TEST_F(Analysis, LossyFiguresAreThoseOfQuendrixResponse) {
+  using reference::losses::kPassbandLossRows;
+  const auto check = [](double printed, reference::Quoted q, const std::string& what) {
+    EXPECT_NEAR(printed, q.value, 0.5 * std::pow(10.0, -q.decimals)) << what;
+  };
+  for (const auto& row : kPassbandLossRows) {
+    SCOPED_TRACE(row.bwMhz);
+    const Kept k = converse(lossyScript(row.bwMhz, "1", "", "", "", "0.0009", "1", ""));
+    ASSERT_EQ(k.status, 0);
+    const std::string atF0 = "Insertion Loss at Fo                     =";
+    const std::string largest = "Largest Loss from Flow to Fhigh          =";
+    check(summaryFigure(k.out, "Per Matthaei:", atF0), row.atF0.matthaei, "Matthaei at f0");
+    check(summaryFigure(k.out, "Per Cristal:", atF0), row.atF0.cristal, "Cristal at f0");
+    check(summaryFigure(k.out, "Per Matthaei:", largest), row.largest.matthaei, "Matthaei largest");
+    check(summaryFigure(k.out, "Per Cristal:", largest), row.largest.cristal, "Cristal largest");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "harness.h"
 
@@ -63,7 +64,7 @@ std::size_t count(const std::string& s, const std::string& what) {
 }
 
 TEST(FrequencyAnalysis, TheConversationAndItsFileByteForByte) {
-  Session s(script({"1", "2400", "3600", "9", "1", "ana.txt", "4"}));
+  Session s(script({"1", "2400", "3600", "9", "", "", "", "1", "ana.txt", "4"}));
   EXPECT_EQ(s.r.status, 0);
   EXPECT_EQ(s.r.err, "");
   const std::string tail = LAST_MENU + ANALYSIS_DIALOGUE + STORE_Q + FILENAME_BLOCK + P_FILENAME + workedAnalysis() +
@@ -79,10 +80,10 @@ TEST(FrequencyAnalysis, ReEntryAtTheLastMenu) {
   // Analyse (stored under the default name), analyse another range (not stored), change the
   // dimensions to stripline, analyse the stripline filter into the dimensional report's file
   // (replaced as between the other reports; the defaults file is refused first), then a new design.
-  Session s(script({"1", "", "", "", "1", "",                                 //
-                    "1", "2900", "3100", "2", "",                             //
+  Session s(script({"1", "", "", "", "", "", "", "1", "",                      //
+                    "1", "2900", "3100", "2", "", "", "", "",                 //
                     "3", "2", "", "", "", "1", "d.txt",                       //
-                    "1", "", "", "", "1", "Quendrix.DEF", "d.txt",            //
+                    "1", "", "", "", "", "", "", "1", "Quendrix.DEF", "d.txt",  //
                     "2", "", "", "", "", "", "", "", "", "3"}));
   EXPECT_EQ(s.r.status, 0);
   EXPECT_EQ(count(s.out, "Frequency ANALYSIS of the physical Circuit"), 3u);
@@ -141,7 +142,7 @@ TEST(FrequencyAnalysis, EachAnswerKeepsItsDefaultWhenItMakesNoSense) {
   for (const Case& c : cases) {
     std::vector<std::string> a = {"1"};
     a.insert(a.end(), c.answers.begin(), c.answers.end());
-    a.insert(a.end(), {"", "4"});
+    a.insert(a.end(), {"", "", "", "", "4"});  // no losses, no storage
     Session s(script(a));
     const std::string what = c.answers[0] + " / " + c.answers[1] + " / " + c.answers[2];
     EXPECT_EQ(s.r.status, 0) << what;
@@ -162,7 +163,7 @@ TEST(FrequencyAnalysis, AMethodWithAnUnrealizableStripIsNotAnalysedTheOtherIs) {
   // unrealizable width, at 300 ohms Matthaei's line 1,2 as well. Three frequencies, not stored.
   const auto run = [](const std::string& z0) {
     return Session(answers({"", "", "", "", "", "", z0, "", "1", "1", "0.025", "9.8", "0.0002", "", "1", "", "", "3",
-                            "", "4"}));
+                            "", "", "", "", "4"}));
   };
   const std::string number = "[ 0-9]{3,}\\.[0-9]{4}";
   const Session one = run("150");
@@ -191,6 +192,195 @@ TEST(FrequencyAnalysis, AMethodWithAnUnrealizableStripIsNotAnalysedTheOtherIs) {
                                  "", "      Per Cristal:", "        Not analysed: Line  1, 2 needs an unrealizable Strip Width."}) +
                           ANALYSIS_CAUTION + LAST_MENU),
             std::string::npos);
+}
+
+// ---- Losses -----------------------------------------------------------------------------------
+
+// The report of a run's first analysis, from its header to its closing rule.
+std::string analysisReport(const Session& s) {
+  const std::size_t from = s.out.find(lines({"", RULE72}), s.out.find(ANALYSIS_DIALOGUE));
+  const std::size_t to = s.out.find(ANALYSIS_CAUTION, from);
+  if (from == std::string::npos || to == std::string::npos) return "";
+  return s.out.substr(from, to + ANALYSIS_CAUTION.size() - from);
+}
+
+// The worked example on the shipped microstrip with copper strips and a dielectric of tan_d
+// 0.0009, from 2550 to 3450 MHz in 7 frequencies. The table is quendrix-response's for the same
+// design, construction and losses (the README's example: the same strips, the same withLosses,
+// the same response); the summary takes the loss at f0 (quendrix-response's 0.2585 and 0.2738 dB)
+// and the largest loss in the band, here at its upper edge, where the return loss is smallest
+// too. The attenuations at 3600 MHz are this program's own output, a regression guard.
+std::string lossyWorkedAnalysis() {
+  return workedHeader() + dielectricLoss("0.0009") + conductorLoss("1", "") + ANALYSIS_TABLE +
+         lines({"          2550.000 *     0.5796     15.6336       0.5611     17.1456",
+                "          2700.000 *     0.3038     23.3536       0.3303     21.6690",
+                "          2850.000 *     0.3522     16.5812       0.3391     18.1550",
+                "          3000.000 *     0.2585     42.6933       0.2738     44.1877",
+                "          3150.000 *     0.3688     16.6556       0.3564     18.2605",
+                "          3300.000 *     0.3510     22.4123       0.3792     20.9606",
+                "          3450.000 *     0.7518     14.1086       0.7276     15.3109"}) +
+         ANALYSIS_LEGEND +
+         lines({"", "      Per Matthaei:", "        Insertion Loss at Fo                     =   0.2585 dB",
+                "        Largest Loss from Flow to Fhigh          =   0.7518 dB",
+                "        Loss at Flow  =   0.5796 dB      Loss at Fhigh =   0.7518 dB",
+                "        Smallest Return Loss from Flow to Fhigh  =  14.1086 dB",
+                "        Attenuation at   3600.000 MHz =  13.2423 dB (  40.0 dB wanted)",
+                "        First Transmission Zero above Fo =   5973.863 MHz", "", "      Per Cristal:",
+                "        Insertion Loss at Fo                     =   0.2738 dB",
+                "        Largest Loss from Flow to Fhigh          =   0.7276 dB",
+                "        Loss at Flow  =   0.5611 dB      Loss at Fhigh =   0.7276 dB",
+                "        Smallest Return Loss from Flow to Fhigh  =  15.3109 dB",
+                "        Attenuation at   3600.000 MHz =  12.6423 dB (  40.0 dB wanted)",
+                "        First Transmission Zero above Fo =   5975.688 MHz"}) +
+         ANALYSIS_CAUTION;
+}
+
+TEST(FrequencyAnalysisWithLosses, TheConversationAndItsFileByteForByte) {
+  Session s(script({"1", "2550", "3450", "7", "0.0009", "1", "", "1", "lossy.txt", "4"}));
+  EXPECT_EQ(s.r.status, 0);
+  EXPECT_EQ(s.r.err, "");
+  const std::string tail = LAST_MENU + ANALYSIS_DIALOGUE + STORE_Q + FILENAME_BLOCK + P_FILENAME +
+                           lossyWorkedAnalysis() + storedLine(name20("lossy.txt")) + LAST_MENU;
+  ASSERT_GE(s.out.size(), tail.size());
+  EXPECT_EQ(s.out.substr(s.out.size() - tail.size()), tail);
+  EXPECT_EQ(s.file("lossy.txt"), lossyWorkedAnalysis() + storedLine(name20("lossy.txt")));
+}
+
+// The rows of a table of numbers: the analysis table of the conversation (the passband mark
+// dropped), or quendrix-response's (its comment lines skipped).
+std::vector<std::vector<double>> numbersOf(const std::string& text) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    for (char& c : line) c = c == '*' ? ' ' : c;
+    std::istringstream fields(line);
+    std::vector<double> row;
+    for (double x; fields >> x;) row.push_back(x);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// The conversation's lossy table in microstrip is quendrix-response's for the same design,
+// construction and losses: both synthesize every strip with the same routines from the shipped
+// defaults, put the same losses on them and read the same response between 50-ohm ports. The
+// conversation prints the float of each loss to 4 decimals, quendrix-response the double: they
+// may differ by one unit of the last decimal where a figure lies on a rounding boundary, hence
+// 1.0001e-4. (Not so in stripline: there the dimensional pass leaves Zo at the impedance its
+// search reached for the system line, 49.9995 ohms on the shipped stripline, and the
+// conversation's ports are in that Zo, quendrix-response's in 50 ohms; the return losses then
+// differ by up to about 1e-3 dB, with or without losses.)
+TEST(FrequencyAnalysisWithLosses, TheMicrostripTableIsQuendrixResponses) {
+  struct Case {
+    std::vector<std::string> dimensions, losses;
+    std::string options;
+  };
+  const Case cases[] = {
+      {{"", "", "", ""}, {"0.0009", "1", "0.0001"}, "--microstrip --tand 0.0009 --rho 1 --roughness 0.0001"},
+      {{"", "", "10.2", ""}, {"0.002", "2.5", ""}, "--microstrip --er 10.2 --tand 0.002 --rho 2.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::vector<std::string> a = {"1", "2100", "3900", "13"};
+    a.insert(a.end(), c.losses.begin(), c.losses.end());
+    a.insert(a.end(), {"", "4"});
+    const Session s(script(a, c.dimensions));
+    ASSERT_EQ(s.r.status, 0);
+    const std::size_t from = s.out.find(ANALYSIS_TABLE);
+    const std::size_t to = s.out.find(ANALYSIS_LEGEND, from);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const auto conversation = numbersOf(s.out.substr(from + ANALYSIS_TABLE.size(), to - from - ANALYSIS_TABLE.size()));
+
+    const std::string cmd = "cd '" + s.f.dir.string() + "' && '" + QUENDRIX_RESPONSE_BINARY + "' " + c.options +
+                            " --from 2100 --to 3900 --points 13 > .table";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto response = numbersOf(readFile(s.f.dir / ".table"));
+    ASSERT_EQ(conversation.size(), 13u);
+    ASSERT_EQ(response.size(), 13u);
+    for (std::size_t i = 0; i < 13; ++i) {
+      const std::vector<double>& r = response[i];
+      ASSERT_EQ(conversation[i].size(), 5u);
+      ASSERT_EQ(r.size(), 11u);
+      EXPECT_NEAR(conversation[i][0], r[0], 1e-3);
+      // f, then per method S21 dB, S21 deg, S11 dB, S11 deg, delay.
+      const double expected[4] = {-r[1], -r[3], -r[6], -r[8]};
+      for (int j = 0; j < 4; ++j) EXPECT_NEAR(conversation[i][1 + j], expected[j], 1.0001e-4) << r[0] << " column " << j;
+    }
+  }
+}
+
+// Each loss answer that is blank, 0 or nonsensical (negative, not finite) means that loss is not
+// in the analysis; the data block says which are. With none at all the report is the lossless
+// one, byte for byte, as with three blank answers.
+TEST(FrequencyAnalysisWithLosses, EachAnswerMeansNoneWhenItMakesNoSense) {
+  const auto analysed = [](const std::string& tanDelta, const std::string& rho, const std::string& roughness) {
+    return Session(script({"1", "2550", "3450", "3", tanDelta, rho, roughness, "", "4"}));
+  };
+  const std::string lossless = analysisReport(analysed("", "", ""));
+  ASSERT_NE(lossless, "");
+  EXPECT_EQ(lossless.find("Loss:"), std::string::npos);
+  EXPECT_NE(lossless.find("(Ripple) ="), std::string::npos);
+  struct None {
+    std::string tanDelta, rho, roughness;
+  };
+  for (const None& n : {None{"0", "0", "0"}, None{"-0.0009", "-1", "-0.0001"}, None{"inf", "1e39", "-inf"},
+                        None{"nan", "-0", "0."}}) {
+    EXPECT_EQ(analysisReport(analysed(n.tanDelta, n.rho, n.roughness)), lossless)
+        << n.tanDelta << " / " << n.rho << " / " << n.roughness;
+  }
+
+  struct Case {
+    std::string tanDelta, rho, roughness;
+    std::string block;  // the loss lines of the data block
+  };
+  const Case cases[] = {
+      {"-0.0009", "1", "", dielectricLoss("") + conductorLoss("1", "")},
+      {"inf", "2.5", "0.00005", dielectricLoss("") + conductorLoss("2.5", "5e-05")},
+      {"0.0009", "0", "", dielectricLoss("0.0009") + PERFECT_CONDUCTORS},
+      {"0.0009", "1e39", "", dielectricLoss("0.0009") + PERFECT_CONDUCTORS},
+      {"2e-4", "-1", "0.0001", dielectricLoss("0.0002") + PERFECT_ROUGH_CONDUCTORS},
+      {"", "", "0.0001", dielectricLoss("") + PERFECT_ROUGH_CONDUCTORS},
+      {"0.0009", "1", "-0.0001", dielectricLoss("0.0009") + conductorLoss("1", "")},
+      {"0.0009", "0.7", "nan", dielectricLoss("0.0009") + conductorLoss("0.7", "")},
+      {"1.5E-3", "1", "0.0001", dielectricLoss("0.0015") + conductorLoss("1", "0.0001")},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.tanDelta + " / " + c.rho + " / " + c.roughness;
+    const std::string report = analysisReport(analysed(c.tanDelta, c.rho, c.roughness));
+    EXPECT_NE(report.find(workedHeader() + c.block + ANALYSIS_TABLE), std::string::npos) << what << "\n" << report;
+    EXPECT_NE(report.find("Insertion Loss at Fo"), std::string::npos) << what;
+    EXPECT_EQ(report.find("(Ripple)"), std::string::npos) << what;
+  }
+}
+
+// Stripline conductor loss needs a strip thickness: on a stripline of T = 0 (from the defaults
+// file: an entered T must be above 0) the report says so, and with no other loss the table is
+// the lossless one.
+TEST(FrequencyAnalysisWithLosses, StriplineOfNoThicknessHasLosslessConductorsAndSaysSo) {
+  std::string def = shippedDefaults();
+  def.replace(def.find("1.            Construction"), 2, "2.");
+  def.replace(def.find("0.0014        Stripline"), 6, "0.    ");
+  const auto table = [](const Session& s) {
+    const std::size_t from = s.out.find(ANALYSIS_TABLE);
+    const std::size_t to = s.out.find(ANALYSIS_LEGEND, from);
+    return from == std::string::npos || to == std::string::npos ? std::string() : s.out.substr(from, to - from);
+  };
+  const auto header = [](const std::string& block) {
+    return analysisHeader("Tchebyscheff", "0.100", "0.0620", "Stripline ", "0.0000", " 5", " 2.200", " 3000.000",
+                          " 50.00", "  900.000", " 2550.000", " 3450.000", "  50.00", true, block);
+  };
+  const Session lossless(script({"1", "", "", "5", "", "", "", "", "4"}), def);
+  const Session copper(script({"1", "", "", "5", "", "1", "", "", "4"}), def);
+  const Session both(script({"1", "", "", "5", "0.0009", "1", "0.0001", "", "4"}), def);
+  for (const Session* s : {&lossless, &copper, &both}) EXPECT_EQ(s->r.status, 0);
+  EXPECT_NE(lossless.out.find(header("") + ANALYSIS_TABLE), std::string::npos);
+  EXPECT_NE(copper.out.find(header(dielectricLoss("") + NEEDS_THICKNESS) + ANALYSIS_TABLE), std::string::npos);
+  EXPECT_NE(both.out.find(header(dielectricLoss("0.0009") + NEEDS_THICKNESS) + ANALYSIS_TABLE), std::string::npos);
+  ASSERT_NE(table(lossless), "");
+  EXPECT_EQ(table(copper), table(lossless));
+  EXPECT_NE(table(both), table(lossless));
 }
 
 }  // namespace

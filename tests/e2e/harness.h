@@ -264,15 +264,20 @@ inline const std::string UNREALIZABLE = lines({"", blanks(6) + "The Impedance re
 inline const std::string P_LOWEST = blanks(7) + "-Lowest Frequency of the Analysis, MHz  = ";
 inline const std::string P_HIGHEST = blanks(7) + "-Highest Frequency of the Analysis, MHz = ";
 inline const std::string P_COUNT = blanks(7) + "-Number of Frequencies, 2 to 201        = ";
+// The losses, each a blank (or 0, or nonsensical) answer meaning none.
+inline const std::string P_TAND = blanks(7) + "-Substrate`s Loss Tangent, 0 for none   = ";
+inline const std::string P_RHO = blanks(7) + "-Conductor Resistivity, Copper = 1      = ";
+inline const std::string P_ROUGH = blanks(7) + "-Conductor rms Roughness, Inches        = ";
 // Begins with "/": ends the open menu prompt.
 inline const std::string ANALYSIS_DIALOGUE =
-    lines({"", " Please enter the following Frequency ANALYSIS Data:"}) + P_LOWEST + P_HIGHEST + P_COUNT;
+    lines({"", " Please enter the following Frequency ANALYSIS Data:"}) + P_LOWEST + P_HIGHEST + P_COUNT + P_TAND +
+    P_RHO + P_ROUGH;
 
 inline std::string analysisHeader(const std::string& torb12, const std::string& ripple53, const std::string& h64,
                                   const std::string& slorms10, const std::string& t64, const std::string& n2,
                                   const std::string& er63, const std::string& f093, const std::string& z062,
                                   const std::string& bw93, const std::string& flow93, const std::string& fhigh93,
-                                  const std::string& z072, bool stripline) {
+                                  const std::string& z072, bool stripline, const std::string& lossBlock = "") {
   return lines({"", RULE72, blanks(8) + "Quendrix (v. 1.0)" + blanks(20) + STAMP, NOTICE,
                 blanks(14) + "RF/Microwave Computer-Aided Engineering Design Data For",
                 blanks(14) + "              Wideband Bandpass Filters.", "",
@@ -286,8 +291,24 @@ inline std::string analysisHeader(const std::string& torb12, const std::string& 
                 blanks(14) + "Flow = " + flow93 + " MHz" + blanks(5) + "Fhigh        = " + fhigh93 + " MHz", "",
                 blanks(14) + "Terminations: Port 1 and Port 2 in Zo =" + z072 + " Ohms.",
                 blanks(14) + (stripline ? "Strips as dimensioned; stripline is free of dispersion."
-                                        : "Strips as dimensioned; Zo and Eeff of each follow the frequency.")});
+                                        : "Strips as dimensioned; Zo and Eeff of each follow the frequency.")}) +
+         lossBlock;
 }
+
+// The lines of the data block that say which losses are in an analysis with losses.
+inline std::string dielectricLoss(const std::string& tanDelta) {
+  return lines({blanks(14) + "Dielectric Loss: " + (tanDelta.empty() ? "none." : "tan d = " + tanDelta)});
+}
+inline std::string conductorLoss(const std::string& rho, const std::string& roughness) {
+  return lines({blanks(14) + "Conductor Loss:  " + rho + " x Copper`s Resistivity,",
+                blanks(31) + (roughness.empty() ? "smooth Surfaces." : "rms Surface Roughness " + roughness + " \"")});
+}
+inline const std::string PERFECT_CONDUCTORS = lines({blanks(14) + "Conductor Loss:  none (perfect Conductors)."});
+inline const std::string PERFECT_ROUGH_CONDUCTORS =
+    lines({blanks(14) + "Conductor Loss:  none (perfect Conductors; Roughness ignored)."});
+inline const std::string NEEDS_THICKNESS =
+    lines({blanks(14) + "Conductor Loss:  none, the Conductors are taken as lossless, since",
+           blanks(14) + "Stripline Conductor Loss needs a Strip Thickness (here T = 0)."});
 
 // The table header: method titles over columns of 12 (frequency), 2 (the passband mark), 11, 12,
 // 13 and 12 characters.

@@ -513,7 +513,9 @@ inline constexpr double kCohnRatioBelow = 1.1;
 // Passband loss of the worked example (3000 MHz, 900 MHz, N = 5) and of a 10 % design (300 MHz)
 // in microstrip on H = 0.031", Er = 2.2, T = 0.0014", copper (smooth), tan_d = 0.0009, between
 // z0 and z0: the insertion loss at f0 and the largest in the passband, dB. Source:
-// kRegressionGuard (the README quotes them).
+// kRegressionGuard, quendrix-response's figures (the README quotes them). The conversation's
+// analysis of the same design, construction and losses must print the same figures in its
+// summary: it analyses the strips it dimensioned with the same routines, and the same losses.
 struct PassbandLossRow {
   const char* bwMhz;
   figures::MethodFigures atF0, largest;
