@@ -203,7 +203,11 @@ std::string svgPreview(const Layout& l, const std::string& summary, Units u) {
               X(line.x + line.length / 2), lineY - 8, "middle");
     const double midX = X(line.x + line.length / 2);
     dimension(midX, Y(line.width / 2), midX, Y(-line.width / 2), "line 1,2 width " + value(line.width), midX + 8,
-              Y(-stub.length / 2), "start");
+              Y(-line.width / 2) + 16, "start");
+    // The stub centre lines the line's length runs between.
+    for (const double x : {line.x, line.x + line.length})
+      s += format("<line x1=\"%.3f\" y1=\"%.3f\" x2=\"%.3f\" y2=\"%.3f\" stroke=\"#036\" stroke-width=\"0.5\" "
+                  "stroke-dasharray=\"3 3\"/>\n", X(x), lineY, X(x), Y(0));
   }
   const double textY = Y(-e.top) + 30;
   s += format("<text x=\"%.0f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"13\">%s</text>\n", margin, textY,

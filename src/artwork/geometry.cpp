@@ -155,7 +155,7 @@ LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
         return fail(constructionOption,
                     method + " stubs " + std::to_string(k + 1) + " and " + std::to_string(k + 2) + how + " (widths " +
                         length(a.width, mm) + " and " + length(b.width, mm) + ", " + length(l.lines[k].length, mm) +
-                        " apart): the stubs of neighbouring junctions cannot be drawn apart");
+                        " apart): a thinner substrate (--h) narrows them");
       }
     }
 

@@ -11,6 +11,7 @@
 #include "analysis/options.h"
 #include "analysis/placement.h"
 #include "analysis/program.h"
+#include "analysis/study.h"
 #include "artwork/files.h"
 #include "artwork/geometry.h"
 
@@ -205,12 +206,17 @@ int layoutMain(const std::vector<std::string>& args) {
                                            lengthSaid(lr.vias.pad, s.mm) + ")"};
 
     // The design and construction by quendrix-response's own parser. Its sweep means nothing
-    // here: it is pinned to the widest one it accepts, so that no sweep default can refuse a design.
+    // here: it is pinned to the widest range it accepts, so that no sweep default refuses a
+    // design, and to 2 points for the check below.
     std::vector<std::string> design = s.design;
     design.push_back("--to=1000000");
+    design.push_back("--points=2");
     const analysis::Request r = analysis::parseRequest(design, analysis::responseDefaults());
     if (!r.physical)
-      throw OptionError{"--microstrip or --stripline", "is needed: an ideal design has no artwork"};
+      throw OptionError{"--microstrip/--stripline", "one is needed: an ideal design has no artwork"};
+    // The design checked as quendrix-response checks it, with its messages: impedances out of
+    // single precision, and strips that cannot be realized.
+    (void)analysis::runStudy(r);
     lr.fs = r.fs;
     lr.c = r.c;
 
