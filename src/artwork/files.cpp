@@ -224,8 +224,9 @@ std::string dimensionTable(const std::vector<Layout>& layouts, const std::string
   std::string t;
   t += "# quendrix-layout: " + designLine + "\n";
   t += std::string("# lengths in ") + (u.mm ? "mm" : "inches") +
-       "; stubs from the through line's centre line to their via row's, lines between stub centre lines, feeds "
-       "from the outer stub's centre line to the port; x: a stub's centre line, a line's or feed's left end\n";
+       ": a stub's from the through line's centre line to its via row's, a line's between stub centre lines, a "
+       "feed's from the outer stub's centre line to the port\n";
+  t += "# x: a stub's centre line, a line's or feed's left end; the origin half way between the ports\n";
   t += "# method   strip             width          length               x    z_ohms  vias_per_end\n";
   const char* number = u.mm ? "%15.7f" : "%15.8f";
   auto row = [&](const Layout& l, const DrawnStrip& s, int vias) {

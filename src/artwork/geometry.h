@@ -39,7 +39,7 @@ struct ViaRule {
 // short a stub 3.7 to 6 mm wide: the current crowds into it from the whole width, and its
 // inductance, different for each stub width, detunes the stubs unequally (a full-wave
 // simulation of the worked example gave 1.6 dB of ripple instead of 0.3 dB with a single 0.8 mm
-// via per stub end). A row at 1 mm pitch puts 4 vias across a 3.7 mm stub and 6 across a 6 mm
+// via per stub end). A row at 1 mm pitch puts 4 vias across a 3.7 mm stub and 7 across a 6 mm
 // one: the short then spans the whole width, its inductance falls with the number of vias in
 // parallel, and the inductance per unit of width is about the same for every stub, so what
 // remains shifts the stubs alike rather than detuning them against each other. A 0.4 mm hole
