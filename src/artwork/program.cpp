@@ -214,9 +214,11 @@ int layoutMain(const std::vector<std::string>& args) {
     const analysis::Request r = analysis::parseRequest(design, analysis::responseDefaults());
     if (!r.physical)
       throw OptionError{"--microstrip/--stripline", "one is needed: an ideal design has no artwork"};
-    // The design checked as quendrix-response checks it, with its messages: impedances out of
-    // single precision, and strips that cannot be realized.
-    (void)analysis::runStudy(r);
+    // The impedances checked as quendrix-response checks them, with its messages (none out of
+    // single precision); the strips of the methods asked for are checked as they are drawn.
+    analysis::Request impedances = r;
+    impedances.physical = false;
+    (void)analysis::runStudy(impedances);
     lr.fs = r.fs;
     lr.c = r.c;
 

@@ -301,6 +301,9 @@ TEST(LayoutRefusals, OneLineAndNothingWritten) {
   } cases[] = {
       {{"--microstrip", "--z0", "1000"},
        "--microstrip: Matthaei stub 1 (547.110 ohms) needs an unrealizable strip width"},
+      {{"--microstrip", "--z0", "400", "--method", "cristal"},
+       "--microstrip: Cristal line 1,2 (481.704 ohms) needs an unrealizable strip width"},
+      {{"--microstrip", "--z0", "3e38"}, "--z0: the Cristal design has no finite impedance for line 1,2 with z0 = 3e+38"},
       // On a substrate twice as thick the low-impedance stubs 2 and 3 grow wider than the line
       // between their centre lines (0.9535 + 0.9425)/2 - 0.7047 = 0.2433 inch.
       {{"--microstrip", "--h", "0.06"},
