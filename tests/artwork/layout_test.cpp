@@ -357,7 +357,8 @@ TEST(LayoutHelp, DescribesTheSharedDesignOptionsAndNoOtherProgramsOnes) {
                              "--method NAME", "--prefix P", "--via-drill", "--via-pad", "--via-pitch", "--feed-length",
                              "--mm", "--table"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
-  for (const char* option : {"--touchstone", "--load", "--points", "--svg"}) EXPECT_EQ(r.out.find(option), std::string::npos) << option;
+  for (const char* option : {"--touchstone", "--load", "--points", "--svg", "--tand", "--rho"})
+    EXPECT_EQ(r.out.find(option), std::string::npos) << option;
 }
 
 }  // namespace
