@@ -21,12 +21,10 @@ std::string format(const char* fmt, ...) {
   return buf;
 }
 
-// A Gerber coordinate: the value in the file's unit in millionths, leading zeros left out.
-std::string gerberNumber(double inches, Units u) {
-  return std::to_string(std::llround(inches * u.scale() * 1e6));
+// A Gerber point: each coordinate in millionths of the file's unit, leading zeros left out.
+std::string gerberPoint(const Point& p, Units u) {
+  return format("X%lldY%lld", std::llround(p.x * u.scale() * 1e6), std::llround(p.y * u.scale() * 1e6));
 }
-
-std::string gerberPoint(const Point& p, Units u) { return "X" + gerberNumber(p.x, u) + "Y" + gerberNumber(p.y, u); }
 
 // The extent of the board: from port 1 to port 2, and the highest copper.
 struct Extent {
