@@ -211,9 +211,12 @@ std::string svgPreview(const Layout& l, const std::string& summary, Units u) {
   s += format("<text x=\"%.0f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"13\">%s</text>\n", margin, textY,
               summary.c_str());
   s += format("<text x=\"%.0f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"12\">Stub lengths from the through "
-              "line's centre line (dashed) to the centre line of the via row; line lengths between stub centre lines; "
-              "vias %s drill, %s pad.</text>\n",
-              margin, textY + 20, value(l.viaRule.drill).c_str(), value(l.viaRule.pad).c_str());
+              "line's centre line (dashed) to the centre line of the via row, line lengths between stub centre "
+              "lines;</text>\n",
+              margin, textY + 20);
+  s += format("<text x=\"%.0f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"12\">T-junctions not "
+              "compensated; vias %s drill in %s pads.</text>\n",
+              margin, textY + 38, value(l.viaRule.drill).c_str(), value(l.viaRule.pad).c_str());
   s += "</svg>\n";
   return s;
 }
