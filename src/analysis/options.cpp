@@ -383,4 +383,6 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
   return r;
 }
 
+bool takesValue(const std::string& name) { return isValued(name); }
+
 }  // namespace quendrix::analysis

@@ -43,6 +43,10 @@ Defaults builtInDefaults();
 bool helpRequested(const std::vector<std::string>& args);
 std::string helpText();
 
+// Whether the option `name` ("--f0") takes a value, for a program that hands the options it does
+// not know itself on to parseRequest.
+bool takesValue(const std::string& name);
+
 // The request from the arguments (without the program name) over the defaults d. Throws
 // OptionError for the first option at fault.
 Request parseRequest(const std::vector<std::string>& args, const Defaults& d);

@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+// The program run: quendrix-response, or another one the test names (quendrix-layout).
+#ifndef QUENDRIX_PROGRAM_BINARY
+#define QUENDRIX_PROGRAM_BINARY QUENDRIX_RESPONSE_BINARY
+#endif
+
 namespace quendrix::analysis::testing {
 
 namespace fs = std::filesystem;
@@ -54,7 +59,7 @@ struct Result {
 };
 
 inline Result run(const Folder& f, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + f.dir.string() + "' && '" + QUENDRIX_RESPONSE_BINARY + "'";
+  std::string cmd = "cd '" + f.dir.string() + "' && '" + QUENDRIX_PROGRAM_BINARY + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " < /dev/null > .stdout 2> .stderr";
   const int raw = std::system(cmd.c_str());
@@ -69,7 +74,7 @@ inline Result run(const Folder& f, const std::vector<std::string>& args) {
 // (closed when -1), standard error into .stderr, SIGINT and SIGTERM at their default action
 // whatever the test inherited, and no other descriptor of the test. Gives its process id.
 inline pid_t start(const Folder& f, const std::vector<std::string>& args, int out) {
-  std::vector<std::string> words{QUENDRIX_RESPONSE_BINARY};
+  std::vector<std::string> words{QUENDRIX_PROGRAM_BINARY};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());

@@ -11,17 +11,17 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" > "$tmp/install.log"
 
 fail() { echo "install_test: $*" >&2; exit 1; }
-for f in bin/quendrix bin/quendrix-response; do
+for f in bin/quendrix bin/quendrix-response bin/quendrix-layout; do
   [[ -x $prefix/$f ]] || fail "$f not installed as a program"
 done
-for f in share/quendrix/Quendrix.DEF share/man/man1/quendrix.1 share/man/man1/quendrix-response.1; do
+for f in share/quendrix/Quendrix.DEF share/man/man1/quendrix.1 share/man/man1/quendrix-response.1 share/man/man1/quendrix-layout.1; do
   [[ -f $prefix/$f ]] || fail "$f not installed"
 done
 cmp -s "$prefix/share/quendrix/Quendrix.DEF" "$(dirname "$0")/../../Quendrix.DEF" || fail "the installed Quendrix.DEF differs from the shipped one"
 
 # The manual pages format without a warning.
 if command -v groff > /dev/null; then
-  for page in quendrix quendrix-response; do
+  for page in quendrix quendrix-response quendrix-layout; do
     warnings=$(groff -man -t -Tutf8 -ww -z "$prefix/share/man/man1/$page.1" 2>&1 || true)
     [[ -z $warnings ]] || fail "$page.1: $warnings"
   done
@@ -40,4 +40,10 @@ grep -q 'Required Load Impedance = 50.00 Ohms.' out.txt || fail "installed quend
 
 "$prefix/bin/quendrix-response" --points 3 > response.txt || fail "installed quendrix-response failed"
 [[ $(grep -vc '^#' response.txt) == 3 ]] || fail "installed quendrix-response did not print its 3 rows"
+"$prefix/bin/quendrix-layout" --microstrip --prefix bpf > layout.txt || fail "installed quendrix-layout failed"
+for m in matthaei cristal; do
+  for ext in gbr drl dxf svg; do
+    [[ -s bpf-$m.$ext ]] || fail "installed quendrix-layout wrote no bpf-$m.$ext"
+  done
+done
 echo "install_test: installed and ran in $prefix"

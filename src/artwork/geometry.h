@@ -1,0 +1,99 @@
+// The artwork of a designed stub filter: the copper of the microstrip filter (or the centre
+// conductor of the stripline filter) and its vias, per method, in inches. Values in, a layout or
+// the reason it cannot be built out; nothing here reads or writes.
+//
+// Reference planes (the design's own, drawn exactly; the T-junctions are not compensated):
+// - the through line runs along x, its centre line at y = 0; stub K stands on it at x = x(K);
+// - a connecting line K,K+1 is its quarter-wave length between the centre lines of stubs K and
+//   K+1: x(K+1) = x(K) + length;
+// - a stub's length runs from the through line's centre line to the centre line of its row of
+//   vias, the short circuit: the vias sit at y = +-length. The copper goes on by half a via pad
+//   beyond, so that the pads of the row lie inside the stub's end;
+// - a feed line of the system impedance's width runs from stub 1's (stub N's) centre line to
+//   port 1 (port 2), `feedLength` long;
+// - the origin is the centre of the board, half way between the ports.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/circuit.h"
+#include "design/design.h"
+
+namespace quendrix::artwork {
+
+using analysis::Method;
+
+// The millimetres in an inch: the design works in inches.
+inline constexpr double MM_PER_INCH = 25.4;
+
+// The vias that short each stub, inches. A row of them spans the whole width of the stub's end,
+// no two centres further apart than `pitch`, the outer pads flush with the stub's edges.
+struct ViaRule {
+  double drill = 0, pad = 0, pitch = 0;
+};
+
+// The default vias: 0.4 mm drills in 0.8 mm pads, centres at most 1.0 mm apart. One via cannot
+// short a stub 3.7 to 6 mm wide: the current crowds into it from the whole width, and its
+// inductance, different for each stub width, detunes the stubs unequally (a full-wave
+// simulation of the worked example gave 1.6 dB of ripple instead of 0.3 dB with a single 0.8 mm
+// via per stub end). A row at 1 mm pitch puts 4 vias across a 3.7 mm stub and 7 across a 6 mm
+// one: the short then spans the whole width, its inductance falls with the number of vias in
+// parallel, and the inductance per unit of width is about the same for every stub, so what
+// remains shifts the stubs alike rather than detuning them against each other. A 0.4 mm hole
+// through a 0.8 mm (0.031 in) substrate is an ordinary plated hole for a board maker, and the
+// 0.6 mm of laminate between neighbouring holes drills safely.
+inline constexpr ViaRule DEFAULT_VIAS{0.4 / MM_PER_INCH, 0.8 / MM_PER_INCH, 1.0 / MM_PER_INCH};
+
+// One strip as drawn: its width and length (the reference planes above), inches.
+struct DrawnStrip {
+  std::string name;      // "stub 2", "line 2,3", "feed 1"
+  double width = 0, length = 0;
+  double x = 0;          // stubs: the centre line; lines and feeds: where they start (left end)
+  float z = 0;           // the impedance it was synthesized for, ohms
+};
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+struct Layout {
+  Method method = Method::MATTHAEI;
+  std::vector<DrawnStrip> stubs;  // stub k at index k-1; each drawn on both sides
+  std::vector<DrawnStrip> lines;  // line k,k+1 at index k-1
+  DrawnStrip feed1, feed2;
+  std::vector<Point> outline;     // the copper, one closed polygon (the last point joins the first)
+  std::vector<Point> vias;        // via centres
+  std::vector<std::int32_t> viasPerStub;  // the vias of one end of stub k (index k-1)
+  ViaRule viaRule;
+  double feedLength = 0;
+};
+
+// What the artwork is made from: the design as the dimensional step dimensions it.
+struct LayoutRequest {
+  FilterSpec fs;  // complete electrical data, as the options give it
+  Construction c;
+  ViaRule vias = DEFAULT_VIAS;
+  std::optional<double> feedLength;  // inches; none: a quarter wave at f0 on the feed line
+  std::vector<Method> methods;
+};
+
+// Why a design has no artwork: the option behind the fault and the message.
+struct LayoutFault {
+  std::string option, what;
+};
+
+struct LayoutResult {
+  std::vector<Layout> layouts;      // one per method asked for, in their order
+  std::optional<LayoutFault> fault; // the first fault; no layouts then
+};
+
+// The layouts of the methods asked for. The strips are synthesized as the dimensional step does
+// it, row by row (each row's Cristal and Matthaei stubs, then its lines) and then the line of the
+// system impedance, so their widths and lengths are the dimensional report's to the last bit.
+// The messages give lengths in millimetres when mm is set, else in inches.
+LayoutResult buildLayouts(const LayoutRequest& r, bool mm);
+
+}  // namespace quendrix::artwork

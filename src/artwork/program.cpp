@@ -1,0 +1,260 @@
+// quendrix-layout: the artwork of a designed filter.
+#include "artwork/program.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "analysis/options.h"
+#include "analysis/placement.h"
+#include "analysis/program.h"
+#include "analysis/study.h"
+#include "artwork/files.h"
+#include "artwork/geometry.h"
+
+namespace quendrix::artwork {
+
+namespace {
+
+using analysis::OptionError;
+
+// A block of quendrix-response's help: from the line starting with `from` to the blank line
+// after it, its first line left out when `withHeading` is false. The design and construction
+// options are described once, where they are parsed.
+std::string helpBlock(const std::string& help, const std::string& from, bool withHeading) {
+  std::size_t start = help.find(from);
+  if (start == std::string::npos) return "";
+  const std::size_t end = help.find("\n\n", start);
+  if (!withHeading) start = help.find('\n', start) + 1;
+  return help.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
+// The options of quendrix-response that mean nothing to the artwork: the terminations, the
+// sweep, its files, and the losses (they change the response, not the copper drawn). Each is
+// refused with its reason rather than silently ignored.
+struct Refused {
+  const char* name;
+  const char* why;
+};
+const Refused REFUSED[] = {
+    {"--load", "a termination; the artwork has none (see quendrix-response)"},
+    {"--from", "a sweep option of quendrix-response"},
+    {"--to", "a sweep option of quendrix-response"},
+    {"--points", "a sweep option of quendrix-response"},
+    {"--touchstone", "a file of quendrix-response"},
+    {"--svg", "a file of quendrix-response; the preview is PREFIX-METHOD.svg"},
+    {"--tand", "a loss of quendrix-response; losses do not change the copper drawn"},
+    {"--rho", "a loss of quendrix-response; losses do not change the copper drawn"},
+    {"--roughness", "a loss of quendrix-response; losses do not change the copper drawn"},
+};
+
+const char* const LAYOUT_VALUED[] = {"--method", "--prefix", "--feed-length", "--via-drill", "--via-pad", "--via-pitch"};
+const char* const LAYOUT_FLAGS[] = {"--mm", "--table"};
+
+bool among(const std::string& name, const auto& names) {
+  for (const char* n : names) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+// The command line split: the layout's own options by name (the last one winning), and the rest
+// for quendrix-response's parser.
+struct Split {
+  std::vector<std::pair<std::string, std::string>> own;
+  std::vector<std::string> design;
+  bool mm = false, table = false;
+  std::optional<std::string> value(const std::string& name) const {
+    std::optional<std::string> v;
+    for (const auto& [n, text] : own) {
+      if (n == name) v = text;
+    }
+    return v;
+  }
+};
+
+Split split(const std::vector<std::string>& args) {
+  Split s;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    for (const Refused& r : REFUSED) {
+      if (name == r.name) throw OptionError{name, std::string("is not an option of quendrix-layout: ") + r.why};
+    }
+    if (among(name, LAYOUT_FLAGS)) {
+      if (eq != std::string::npos) throw OptionError{name, "takes no value"};
+      (name == "--mm" ? s.mm : s.table) = true;
+    } else if (among(name, LAYOUT_VALUED)) {
+      if (eq != std::string::npos) {
+        s.own.emplace_back(name, arg.substr(eq + 1));
+      } else {
+        if (i + 1 >= args.size()) throw OptionError{name, "needs a value"};
+        s.own.emplace_back(name, args[++i]);
+      }
+    } else {
+      // A design option, with its value when it takes one; the parser judges the rest.
+      s.design.push_back(arg);
+      if (eq == std::string::npos && analysis::takesValue(name) && i + 1 < args.size()) s.design.push_back(args[++i]);
+    }
+  }
+  return s;
+}
+
+// A length of the layout in the unit of the files, given in inches.
+std::optional<double> lengthOption(const Split& s, const std::string& name, bool zeroAllowed) {
+  const std::optional<std::string> text = s.value(name);
+  if (!text) return std::nullopt;
+  std::string_view v = *text;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  double x = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), x);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(x))
+    throw OptionError{name, "'" + *text + "' is not a finite number"};
+  if (!(x > 0) && !(zeroAllowed && x == 0))
+    throw OptionError{name, *text + " must be greater than 0" + std::string(zeroAllowed ? " or 0" : "")};
+  return s.mm ? x / MM_PER_INCH : x;
+}
+
+std::string lengthSaid(double inches, bool mm) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, mm ? "%g mm" : "%g inch", mm ? inches * MM_PER_INCH : inches);
+  return buf;
+}
+
+}  // namespace
+
+std::string layoutHelp() {
+  const std::string response = analysis::helpText();
+  return "Usage: quendrix-layout (--microstrip | --stripline) [OPTION...] (--prefix P | --table)\n"
+         "\n"
+         "The artwork of a Quendrix wideband bandpass filter of quarter-wave short-circuited stubs and\n"
+         "connecting lines, designed by Matthaei's and by Cristal's equations and dimensioned as the\n"
+         "dimensional report does it: the copper of the microstrip filter, or the centre conductor of the\n"
+         "stripline filter, with its vias to ground. Per method M it writes P-M.gbr (the copper layer,\n"
+         "Gerber with attributes), P-M.drl (the vias, Excellon), P-M.dxf (the same outline, DXF R12) and\n"
+         "P-M.svg (a preview with the dimensions of stub 1 and line 1,2).\n"
+         "\n" +
+         helpBlock(response, "Electrical data", true) +
+         "\n"
+         "Construction (one of the two is needed: an ideal design has no artwork):\n" +
+         helpBlock(response, "Construction (", false) +
+         "\n"
+         "Artwork (lengths in inches, or in millimetres with --mm):\n"
+         "  --method NAME        matthaei, cristal or both [both]\n"
+         "  --prefix P           write P-M.gbr, P-M.drl, P-M.dxf and P-M.svg for each method M\n"
+         "  --table              print the dimensions drawn, strip by strip, on standard output\n"
+         "  --mm                 files, table and the lengths below in millimetres, not inches\n"
+         "  --feed-length LEN    each feed line of the system impedance, from the outer stub's centre\n"
+         "                       line to the port [a quarter wave at f0 on that line]\n"
+         "  --via-drill LEN      drill of the vias that short the stubs [0.4 mm]\n"
+         "  --via-pad LEN        copper pad of each via, above the drill [0.8 mm]\n"
+         "  --via-pitch LEN      largest distance between the centres of neighbouring vias of a row,\n"
+         "                       at least the pad [1.0 mm]\n"
+         "  --help               show this text\n"
+         "\n"
+         "Every option takes its value as --name VALUE or as --name=VALUE. The sweep, termination and\n"
+         "loss options of quendrix-response are refused: they do not change the copper.\n"
+         "\n"
+         "The through line runs along x, its centre line at y = 0, the origin half way between the ports.\n"
+         "A connecting line K,K+1 is its quarter-wave length between the centre lines of stubs K and K+1.\n"
+         "The two stubs of junction K stand on either side; a stub's length runs from the through line's\n"
+         "centre line to the centre line of the row of vias across its end, and its copper goes on half a\n"
+         "pad beyond to hold the pads. The T-junctions are not compensated. Widths and lengths are the\n"
+         "computed ones, not the rounded values of the report.\n"
+         "\n"
+         "A strip that cannot be realized, stubs of neighbouring junctions that overlap or touch, a via\n"
+         "pad wider than a stub, or a feed line that ends inside its stub end the program with one line\n"
+         "on standard error and exit status 2, before any file is written. Files replace earlier ones\n"
+         "only once all of them (and the table) are complete.\n";
+}
+
+int layoutMain(const std::vector<std::string>& args) {
+  if (analysis::helpRequested(args)) {
+    const std::string help = layoutHelp();
+    return std::fwrite(help.data(), 1, help.size(), stdout) == help.size() && std::fflush(stdout) == 0 ? 0 : 2;
+  }
+  try {
+    const Split s = split(args);
+
+    LayoutRequest lr;
+    const std::string method = s.value("--method").value_or("both");
+    if (method == "matthaei") {
+      lr.methods = {Method::MATTHAEI};
+    } else if (method == "cristal") {
+      lr.methods = {Method::CRISTAL};
+    } else if (method == "both") {
+      lr.methods = {Method::MATTHAEI, Method::CRISTAL};
+    } else {
+      throw OptionError{"--method", "'" + method + "' is none of matthaei, cristal and both"};
+    }
+    const std::string prefix = s.value("--prefix").value_or("");
+    if (s.value("--prefix") && prefix.empty()) throw OptionError{"--prefix", "needs a file name prefix"};
+    if (prefix.empty() && !s.table) throw OptionError{"--prefix", "is needed (or --table): nothing to write"};
+    lr.feedLength = lengthOption(s, "--feed-length", false);
+    lr.vias.drill = lengthOption(s, "--via-drill", false).value_or(DEFAULT_VIAS.drill);
+    lr.vias.pad = lengthOption(s, "--via-pad", false).value_or(DEFAULT_VIAS.pad);
+    lr.vias.pitch = lengthOption(s, "--via-pitch", false).value_or(DEFAULT_VIAS.pitch);
+    if (!(lr.vias.pad > lr.vias.drill))
+      throw OptionError{"--via-pad", lengthSaid(lr.vias.pad, s.mm) + " must be wider than the drill (" +
+                                         lengthSaid(lr.vias.drill, s.mm) + ")"};
+    if (!(lr.vias.pitch >= lr.vias.pad))
+      throw OptionError{"--via-pitch", lengthSaid(lr.vias.pitch, s.mm) + " must be at least the pad (" +
+                                           lengthSaid(lr.vias.pad, s.mm) + ")"};
+
+    // The design and construction by quendrix-response's own parser. Its sweep means nothing
+    // here: it is pinned to the widest range it accepts, so that no sweep default refuses a
+    // design, and to 2 points for the check below.
+    std::vector<std::string> design = s.design;
+    design.push_back("--to=1000000");
+    design.push_back("--points=2");
+    const analysis::Request r = analysis::parseRequest(design, analysis::responseDefaults());
+    if (!r.physical)
+      throw OptionError{"--microstrip/--stripline", "one is needed: an ideal design has no artwork"};
+    // The impedances checked as quendrix-response checks them, with its messages (none out of
+    // single precision); the strips of the methods asked for are checked as they are drawn.
+    analysis::Request impedances = r;
+    impedances.physical = false;
+    (void)analysis::runStudy(impedances);
+    lr.fs = r.fs;
+    lr.c = r.c;
+
+    const LayoutResult result = buildLayouts(lr, s.mm);
+    if (result.fault) throw OptionError{result.fault->option, result.fault->what};
+
+    FilterSpec stated = r.fs;
+    stated.ripple = statedRipple(r.fs);  // a Butterworth design is stated at its 3 dB edges
+    const Units u{s.mm};
+    std::vector<analysis::Output> files;
+    if (!prefix.empty()) {
+      for (const Layout& l : result.layouts) {
+        const std::string summary = layoutSummary(l, stated, r.c);
+        files.push_back({fileName(prefix, l.method, "gbr"), gerberFile(l, summary, r.c, u), "--prefix"});
+        files.push_back({fileName(prefix, l.method, "drl"), drillFile(l, summary, u), "--prefix"});
+        files.push_back({fileName(prefix, l.method, "dxf"), dxfFile(l, u), "--prefix"});
+        files.push_back({fileName(prefix, l.method, "svg"), svgPreview(l, summary, u), "--prefix"});
+      }
+    }
+    analysis::Placement placement(std::move(files));
+    if (s.table) {
+      // The design line without the method: the table holds both.
+      std::string designLine = layoutSummary(result.layouts.front(), stated, r.c);
+      designLine = designLine.substr(designLine.find(", ") + 2);
+      const std::string table = dimensionTable(result.layouts, designLine, u);
+      errno = 0;
+      if (std::fwrite(table.data(), 1, table.size(), stdout) != table.size() || std::fflush(stdout) != 0 ||
+          std::ferror(stdout) != 0)
+        throw OptionError{"standard output", std::strerror(errno != 0 ? errno : EIO)};
+    }
+    placement.complete();
+    return 0;
+  } catch (const OptionError& e) {
+    std::fprintf(stderr, "quendrix-layout: %s: %s\n", e.option.c_str(), e.what.c_str());
+    return 2;
+  }
+}
+
+}  // namespace quendrix::artwork
