@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -234,6 +235,23 @@ void removeTemporariesOnSignals() {
     for (const int other : STOP_SIGNALS) sigaddset(&sa.sa_mask, other);
     sigaction(sig, &sa, nullptr);
   }
+}
+
+bool prepareStandardStreams() {
+  const bool outputClosed = ::fcntl(STDOUT_FILENO, F_GETFD) == -1;
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  removeTemporariesOnSignals();
+  return outputClosed;
+}
+
+void writeStandardOutput(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0 ||
+      std::ferror(stdout) != 0)
+    throw OptionError{"standard output", std::strerror(errno != 0 ? errno : EIO)};
 }
 
 }  // namespace quendrix::analysis

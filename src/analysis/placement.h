@@ -67,4 +67,15 @@ class Placement {
 // usual course (a signal the caller had ignored stays ignored).
 void removeTemporariesOnSignals();
 
+// The start of a program that writes files: a closed standard descriptor is given the null device
+// before anything is opened, so that no file of the program takes its number (a table would land
+// in an output file); a standard output that goes away is a failed write, not a signal; and the
+// temporaries are removed on a stop signal. Returns whether standard output was closed, which is
+// still a failed write of anything the program prints there.
+bool prepareStandardStreams();
+
+// Writes text on standard output and pushes it out; throws OptionError naming standard output
+// when that fails (closed, full, a pipe whose reader went away).
+void writeStandardOutput(const std::string& text);
+
 }  // namespace quendrix::analysis

@@ -119,10 +119,7 @@ int responseMain(const std::vector<std::string>& args) {
     // The files wait under their temporary names until the table is out; a failure of either
     // leaves every earlier file as it was.
     Placement placement(std::move(files));
-    errno = 0;
-    if (std::fwrite(table.data(), 1, table.size(), stdout) != table.size() || std::fflush(stdout) != 0 ||
-        std::ferror(stdout) != 0)
-      throw OptionError{"standard output", std::strerror(errno != 0 ? errno : EIO)};
+    writeStandardOutput(table);
     placement.complete();
     return 0;
   } catch (const OptionError& e) {

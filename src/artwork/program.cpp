@@ -243,11 +243,7 @@ int layoutMain(const std::vector<std::string>& args) {
       // The design line without the method: the table holds both.
       std::string designLine = layoutSummary(result.layouts.front(), stated, r.c);
       designLine = designLine.substr(designLine.find(", ") + 2);
-      const std::string table = dimensionTable(result.layouts, designLine, u);
-      errno = 0;
-      if (std::fwrite(table.data(), 1, table.size(), stdout) != table.size() || std::fflush(stdout) != 0 ||
-          std::ferror(stdout) != 0)
-        throw OptionError{"standard output", std::strerror(errno != 0 ? errno : EIO)};
+      analysis::writeStandardOutput(dimensionTable(result.layouts, designLine, u));
     }
     placement.complete();
     return 0;
