@@ -55,4 +55,8 @@ inline constexpr int MAX_POINTS = 100001;
 // table's frequency column (%12.4f) and the exact range of the sweep's arithmetic.
 inline constexpr double MAX_FREQUENCY = 1e6;
 
+// Monte-Carlo study (montecarlo_options.cpp): whether --name takes a value in parseRequest, so
+// that its own options are told from the values of these.
+bool takesValue(const std::string& name);
+
 }  // namespace quendrix::analysis
