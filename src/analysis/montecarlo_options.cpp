@@ -52,6 +52,7 @@ MonteCarloOptions takeMonteCarloOptions(const std::vector<std::string>& args) {
   MonteCarloOptions o;
   std::map<std::string, std::string> given;  // the last one winning
   std::vector<std::string> flags;
+  std::vector<std::string> order;  // the study's options as they came
   bool sectionsGiven = false;
   struct Taken {
     std::string name;
@@ -65,7 +66,9 @@ MonteCarloOptions takeMonteCarloOptions(const std::vector<std::string>& args) {
     if (among(name, STUDY_FLAGS)) {
       if (eq != std::string::npos) throw OptionError{name, "takes no value"};
       flags.push_back(name);
+      order.push_back(name);
     } else if (among(name, STUDY_VALUED)) {
+      order.push_back(name);
       if (eq != std::string::npos) {
         given[name] = arg.substr(eq + 1);
       } else {
@@ -85,8 +88,7 @@ MonteCarloOptions takeMonteCarloOptions(const std::vector<std::string>& args) {
   MonteCarloRequest& mc = o.mc;
   const auto has = [&](const char* name) { return given.count(name) != 0; };
   if (!has("--monte-carlo")) {
-    for (const auto& [name, value] : given) throw OptionError{name, "needs --monte-carlo"};
-    for (const std::string& name : flags) throw OptionError{name, "needs --monte-carlo"};
+    if (!order.empty()) throw OptionError{order.front(), "needs --monte-carlo"};
     return o;
   }
   const std::string& boards = given.at("--monte-carlo");
