@@ -116,7 +116,7 @@ std::string monteCarloSamples(const Study& s, const MonteCarloStudy& mc) {
 namespace {
 
 // Page and the plot area of each method's panel, in SVG user units (pixels).
-constexpr double WIDTH = 960, LEFT = 80, RIGHT = 770, PANEL_TOP = 80, PANEL_HEIGHT = 300, PANEL_GAP = 90;
+constexpr double WIDTH = 1060, LEFT = 80, RIGHT = 770, PANEL_TOP = 80, PANEL_HEIGHT = 300, PANEL_GAP = 90;
 
 std::string num(double x) { return format("%.2f", x); }
 std::string label(double x) { return format("%g", x); }
