@@ -126,10 +126,28 @@ double maskCrossing(const Circuit& c, double edge, double bandwidth, bool lowEdg
     f = g;
   }
   if (!found) return nan;
-  // Bisection to a millionth of the edge frequency.
-  while (std::fabs(outside - inside) > 1e-6 * edge) {
-    const double mid = 0.5 * (inside + outside);
-    (loss(mid) > level ? outside : inside) = mid;
+  // Regula falsi in Illinois's form (the retained end's excess halved when it is kept twice)
+  // to a millionth of the edge frequency or 1e-9 dB of the level; bisection is three times
+  // slower on these smooth, monotonic flanks.
+  double gIn = loss(inside) - level, gOut = loss(outside) - level;
+  int kept = 0;  // +1: inside kept last time, -1: outside
+  double x = 0.5 * (inside + outside);
+  for (int i = 0; i < 100 && std::fabs(outside - inside) > 1e-6 * edge; ++i) {
+    x = gOut == gIn ? 0.5 * (inside + outside) : inside - gIn * (outside - inside) / (gOut - gIn);
+    if (!(x > std::min(inside, outside) && x < std::max(inside, outside))) x = 0.5 * (inside + outside);
+    const double g = loss(x) - level;
+    if (std::fabs(g) < 1e-9) return x;
+    if (g > 0) {
+      outside = x;
+      gOut = g;
+      if (kept == 1) gIn *= 0.5;
+      kept = 1;
+    } else {
+      inside = x;
+      gIn = g;
+      if (kept == -1) gOut *= 0.5;
+      kept = -1;
+    }
   }
   return 0.5 * (inside + outside);
 }
@@ -160,6 +178,16 @@ BoardBand boardBand(const Circuit& c, double flow, double fhigh, double stopAbov
   for (int i = 1; i < intervals; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (!(sample[k] >= sample[k - 1] && sample[k] >= sample[k + 1])) continue;
+    // Only pass or fail wanted (stopAbove finite): a maximum whose three samples put their
+    // parabola's vertex well below the level cannot reach it. "Well": by twice the vertex's gain
+    // over the sample and 0.01 dB, where the refinement moves a vertex by a small fraction of
+    // that gain.
+    if (std::isfinite(stopAbove)) {
+      const double curvature = 2.0 * sample[k] - sample[k - 1] - sample[k + 1];
+      const double rise = sample[k + 1] - sample[k - 1];
+      const double gain = curvature > 0 ? rise * rise / (8.0 * curvature) : std::numeric_limits<double>::infinity();
+      if (sample[k] + 2.0 * gain + 0.01 < stopAbove) continue;
+    }
     double x0 = at(i - 1), x1 = at(i), x2 = at(i + 1);
     double y0 = sample[k - 1], y1 = sample[k], y2 = sample[k + 1];
     for (int iteration = 0; iteration < 12; ++iteration) {

@@ -62,8 +62,9 @@ Circuit boardCircuit(const Circuit& nominal, const Construction& c, const BoardD
 // The losses of a board across flow..fhigh (MHz), dB: sampled as the passband figures sample
 // them (bandFigures), every sampled maximum refined by successive parabolic interpolation, which
 // takes a few evaluations where a golden-section search takes twenty, to far within 0.001 dB of
-// the figures' largest loss. The search ends as soon as the loss exceeds stopAbove (a board that
-// fails the mask whatever its true maximum; its edge losses are then 0).
+// the figures' largest loss. With a finite stopAbove only whether the loss exceeds it is wanted:
+// the search ends as soon as it does (its edge losses are then 0), and a sampled maximum too far
+// below it to reach it is not refined.
 struct BoardBand {
   double largestLoss = 0, lossLow = 0, lossHigh = 0;
 };

@@ -167,8 +167,15 @@ struct Panel {
 std::string band(const Panel& p, const std::vector<double>& f, const std::vector<double>& upper,
                  const std::vector<double>& lower, const std::string& id, const char* fill) {
   std::string pts;
-  for (std::size_t i = 0; i < f.size(); ++i) pts += (pts.empty() ? "" : " ") + num(p.x(f[i])) + "," + num(p.y(upper[i]));
-  for (std::size_t i = f.size(); i-- > 0;) pts += " " + num(p.x(f[i])) + "," + num(p.y(lower[i]));
+  // Appended piece by piece: GCC 12 at -O3 raises a false -Wrestrict on "literal" + string.
+  const auto point = [&](double x, double y) {
+    if (!pts.empty()) pts += ' ';
+    pts += num(x);
+    pts += ',';
+    pts += num(y);
+  };
+  for (std::size_t i = 0; i < f.size(); ++i) point(p.x(f[i]), p.y(upper[i]));
+  for (std::size_t i = f.size(); i-- > 0;) point(p.x(f[i]), p.y(lower[i]));
   return "<polygon id=\"" + id + "\" fill=\"" + fill + "\" stroke=\"none\" points=\"" + pts + "\"/>\n";
 }
 
@@ -232,7 +239,12 @@ std::string monteCarloSvg(const Study& s, const MonteCarloStudy& mc) {
     g += band(p, f, e.high, e.low, method + "-extremes", LIGHT[m % 2]);
     g += band(p, f, e.p95, e.p5, method + "-5-95", MID[m % 2]);
     std::string pts;
-    for (std::size_t i = 0; i < f.size(); ++i) pts += (pts.empty() ? "" : " ") + num(p.x(f[i])) + "," + num(p.y(e.p50[i]));
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      if (!pts.empty()) pts += ' ';
+      pts += num(p.x(f[i]));
+      pts += ',';
+      pts += num(p.y(e.p50[i]));
+    }
     g += "<polyline id=\"" + method + "-median\" fill=\"none\" stroke=\"" + COLOURS[m % 2] +
          "\" stroke-width=\"1.4\" points=\"" + pts + "\"/>\n";
 

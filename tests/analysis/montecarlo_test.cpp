@@ -100,6 +100,29 @@ TEST(MonteCarlo, BoardMaximumAgreesWithThePassbandFigures) {
   }
 }
 
+// Pass or fail alone (the yield with one tolerance alone) says what the whole figures say, with
+// the mask's level set at the boards' own median loss so that many boards lie close to it.
+TEST(MonteCarlo, PassOrFailAloneAgreesWithTheFigures) {
+  const Study s = microstrip();
+  const std::size_t strips = s.circuits[0].elements.size();
+  for (std::size_t m = 0; m < s.circuits.size(); ++m) {
+    std::vector<Circuit> circuits;
+    std::vector<double> losses;
+    for (std::uint64_t i = 0; i < 60; ++i) {
+      circuits.push_back(boardCircuit(s.circuits[m], s.request.c, drawBoard(everyTolerance(), 9, i, strips)));
+      losses.push_back(boardFigures(circuits.back(), s.fs, kPassed).largestLoss);
+    }
+    const Mask median{percentiles(losses).p50, 3600.0, 12.0};
+    int passed = 0;
+    for (const Circuit& c : circuits) {
+      const bool pass = boardFigures(c, s.fs, median).pass;
+      EXPECT_EQ(boardPasses(c, s.fs, median), pass);
+      passed += pass;
+    }
+    EXPECT_GT(passed, 5);
+  }
+}
+
 // Each tolerance alone moves the board the way the physics says: a higher er or longer strips
 // move the band down; a narrower strip, a thicker substrate or thinner copper raise the strip's
 // impedance (microstrip and stripline alike).
