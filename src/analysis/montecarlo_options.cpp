@@ -188,7 +188,7 @@ at fhigh, of the attenuation at the skirt frequency and of the frequencies where
 --max-loss near each band edge, and the sensitivity of the yield to each tolerance: the yield of
 the same boards with that tolerance alone, every other one at 0. A tolerance that can make a
 board the line models cannot take (er below 1, a negative thickness, a strip etched away) is
-refused as a bad option.
+refused as a bad option. --touchstone still writes the nominal circuits' files.
 )";
 }
 
