@@ -383,7 +383,6 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
   return r;
 }
 
-// Monte-Carlo study (montecarlo_options.cpp): whether the shared parser takes a value after name.
 bool takesValue(const std::string& name) { return isValued(name); }
 
 }  // namespace quendrix::analysis

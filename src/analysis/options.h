@@ -43,6 +43,10 @@ Defaults builtInDefaults();
 bool helpRequested(const std::vector<std::string>& args);
 std::string helpText();
 
+// Whether the option `name` ("--f0") takes a value, for a program that hands the options it does
+// not know itself on to parseRequest.
+bool takesValue(const std::string& name);
+
 // The request from the arguments (without the program name) over the defaults d. Throws
 // OptionError for the first option at fault.
 Request parseRequest(const std::vector<std::string>& args, const Defaults& d);
@@ -54,9 +58,5 @@ inline constexpr int MAX_POINTS = 100001;
 // The highest frequency a sweep may reach, MHz (1 THz): far above any stub filter, and within the
 // table's frequency column (%12.4f) and the exact range of the sweep's arithmetic.
 inline constexpr double MAX_FREQUENCY = 1e6;
-
-// Monte-Carlo study (montecarlo_options.cpp): whether --name takes a value in parseRequest, so
-// that its own options are told from the values of these.
-bool takesValue(const std::string& name);
 
 }  // namespace quendrix::analysis
