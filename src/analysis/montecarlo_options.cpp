@@ -188,7 +188,8 @@ at fhigh, of the attenuation at the skirt frequency and of the frequencies where
 --max-loss near each band edge, and the sensitivity of the yield to each tolerance: the yield of
 the same boards with that tolerance alone, every other one at 0. A tolerance that can make a
 board the line models cannot take (er below 1, a negative thickness, a strip etched away) is
-refused as a bad option. --touchstone still writes the nominal circuits' files.
+refused as a bad option. --touchstone still writes the nominal circuits' files. The files of
+--samples and --svg are put in place as the others are, once the whole run has succeeded.
 )";
 }
 

@@ -95,6 +95,7 @@ TEST(MonteCarloProgram, BadOptionsAreOneLineAndWriteNothing) {
       {with(ms, {"--n", "5", "--skirt", "3000"}), "--skirt: 3000 must be a frequency above 0 outside the passband"},
       {with(ms, {"--samples"}), "--samples: needs a value"},
       {with(ms, {"--svg", "e.svg", "--points", "100001", "--monte-carlo", "1000"}), "--svg: an envelope of 1000 boards"},
+      {with(ms, {"--svg", "e.svg", "--samples", "."}), "--samples: "},  // a folder: refused, the plot not written
   };
   for (const auto& c : cases) {
     Folder f;
