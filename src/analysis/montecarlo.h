@@ -33,7 +33,7 @@ struct Tolerances {
   double reach() const { return normal ? 2.0 : 1.0; }
 };
 
-// The specification a board must meet: a loss of at most maxLoss dB from flow to fhigh, and at
+// The mask a board must meet: a loss of at most maxLoss dB from flow to fhigh, and at
 // least `attenuation` dB at the skirt frequency.
 struct Mask {
   double maxLoss = 0;
