@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "analysis/montecarlo_options.h"
+#include "analysis/montecarlo_outputs.h"
 #include "analysis/options.h"
 #include "analysis/outputs.h"
 #include "analysis/placement.h"
@@ -100,21 +102,33 @@ Defaults responseDefaults() {
 
 int responseMain(const std::vector<std::string>& args) {
   if (helpRequested(args)) {
-    const std::string help = helpText();
+    const std::string help = helpText() + monteCarloHelp();
     return std::fwrite(help.data(), 1, help.size(), stdout) == help.size() && std::fflush(stdout) == 0 ? 0 : 2;
   }
   try {
     const Defaults d = responseDefaults();
-    const Request r = parseRequest(args, d);
+    const MonteCarloOptions study = takeMonteCarloOptions(args);
+    const Request r = parseRequest(study.rest, d);
+    checkMonteCarloRequest(study.mc, r);
     const Study s = runStudy(r);
+    const bool monteCarlo = study.mc.boards > 0;
 
     std::vector<Output> files;
     if (!r.touchstone.empty()) {
       for (std::size_t m = 0; m < s.circuits.size(); ++m)
         files.push_back({touchstoneName(r.touchstone, s.circuits[m].method), touchstoneFile(s, m), "--touchstone"});
     }
-    if (!r.svg.empty()) files.push_back({r.svg, svgPlot(s), "--svg"});
-    const std::string table = responseTable(s);
+    std::string table;
+    if (monteCarlo) {
+      // The tolerance study in place of the table: its report, its envelope and its boards.
+      const MonteCarloStudy mc = runMonteCarlo(s, study.mc, studyMask(s, study.mc, d), !r.svg.empty());
+      if (!r.svg.empty()) files.push_back({r.svg, monteCarloSvg(s, mc), "--svg"});
+      if (!study.mc.samples.empty()) files.push_back({study.mc.samples, monteCarloSamples(s, mc), "--samples"});
+      table = monteCarloReport(s, mc);
+    } else {
+      if (!r.svg.empty()) files.push_back({r.svg, svgPlot(s), "--svg"});
+      table = responseTable(s);
+    }
 
     // The files wait under their temporary names until the table is out; a failure of either
     // leaves every earlier file as it was.
