@@ -4,50 +4,17 @@
 #include <cstdio>
 
 #include "analysis/outputs.h"
+#include "analysis/svg_elements.h"
 
 namespace quendrix::analysis {
 
 namespace {
 
+using namespace svg;
+
 // Page and plot area, in SVG user units (pixels).
 constexpr double WIDTH = 960, HEIGHT = 600;
 constexpr double LEFT = 80, RIGHT = 770, TOP = 70, BOTTOM = 520;
-
-std::string num(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", x);
-  return buf;
-}
-
-std::string label(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", x);
-  return buf;
-}
-
-std::string escaped(const std::string& s) {
-  std::string e;
-  for (const char ch : s) {
-    switch (ch) {
-      case '&': e += "&amp;"; break;
-      case '<': e += "&lt;"; break;
-      case '>': e += "&gt;"; break;
-      case '"': e += "&quot;"; break;
-      default: e += ch;
-    }
-  }
-  return e;
-}
-
-// A round tick step (1, 2 or 5 times a power of ten) giving about `count` intervals over span.
-double tickStep(double span, int count) {
-  const double raw = span / count;
-  const double p = std::pow(10.0, std::floor(std::log10(raw)));
-  for (const double m : {1.0, 2.0, 5.0}) {
-    if (m * p >= raw) return m * p;
-  }
-  return 10.0 * p;
-}
 
 struct Axes {
   double fmin, fmax, dbmin, dbmax;
@@ -57,17 +24,6 @@ struct Axes {
     return BOTTOM - (c - dbmin) / (dbmax - dbmin) * (BOTTOM - TOP);
   }
 };
-
-std::string text(double x, double y, const std::string& s, const char* anchor, int size,
-                 const std::string& extra = "") {
-  return "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\" text-anchor=\"" + anchor + "\" font-size=\"" +
-         std::to_string(size) + "\"" + extra + ">" + escaped(s) + "</text>\n";
-}
-
-std::string line(double x1, double y1, double x2, double y2, const std::string& style) {
-  return "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) + "\" " + style +
-         "/>\n";
-}
 
 const char* const COLOURS[] = {"#1f4e9c", "#c0392b"};  // Matthaei, Cristal
 

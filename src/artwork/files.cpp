@@ -7,19 +7,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "analysis/svg_elements.h"
+
 namespace quendrix::artwork {
 
 namespace {
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  return buf;
-}
+using analysis::format;
 
 // A Gerber point: each coordinate in millionths of the file's unit, leading zeros left out.
 std::string gerberPoint(const Point& p, Units u) {
