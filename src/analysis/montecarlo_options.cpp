@@ -18,16 +18,6 @@ bool among(const std::string& name, const auto& names) {
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
-double realValue(const std::string& name, const std::string& text) {
-  std::string_view s = text;
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  double x = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(x))
-    throw OptionError{name, "'" + text + "' is not a finite number"};
-  return x;
-}
-
 template <typename Whole>
 Whole wholeValue(const std::string& name, const std::string& text) {
   std::string_view s = text;

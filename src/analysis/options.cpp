@@ -169,17 +169,6 @@ std::string shown(double x) {
   return buf;
 }
 
-// A finite real, as typed (an optional sign, digits, point, exponent).
-double realValue(const std::string& name, const std::string& text) {
-  std::string_view s = text;
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  double x = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(x))
-    throw OptionError{name, "'" + text + "' is not a finite number"};
-  return x;
-}
-
 // A real that the design holds in single precision.
 float floatValue(const std::string& name, const std::string& text) {
   const double x = realValue(name, text);
@@ -220,6 +209,16 @@ std::string lower(std::string s) {
 }
 
 }  // namespace
+
+double realValue(const std::string& name, const std::string& text) {
+  std::string_view s = text;
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  double x = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(x))
+    throw OptionError{name, "'" + text + "' is not a finite number"};
+  return x;
+}
 
 Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
   const Parsed p = scan(args);

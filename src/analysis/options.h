@@ -47,6 +47,10 @@ std::string helpText();
 // not know itself on to parseRequest.
 bool takesValue(const std::string& name);
 
+// The value of option `name` as a finite real, as typed (an optional sign, digits, point,
+// exponent); throws OptionError naming the option otherwise.
+double realValue(const std::string& name, const std::string& text);
+
 // The request from the arguments (without the program name) over the defaults d. Throws
 // OptionError for the first option at fault.
 Request parseRequest(const std::vector<std::string>& args, const Defaults& d);
