@@ -36,10 +36,14 @@ Extent extentOf(const Layout& l) {
 
 }  // namespace
 
-std::string fileName(const std::string& prefix, Method m, const char* extension) {
+std::string methodFolder(Method m) {
   std::string method = analysis::methodName(m);
   for (char& ch : method) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return prefix + "-" + method + "." + extension;
+  return method;
+}
+
+std::string fileName(const std::string& prefix, Method m, const char* extension) {
+  return prefix + "-" + methodFolder(m) + "." + extension;
 }
 
 std::string layoutSummary(const Layout& l, const FilterSpec& fs, const Construction& c) {

@@ -35,6 +35,8 @@ std::string svgPreview(const Layout& l, const std::string& summary, Units u);
 // for the stubs the vias of each end.
 std::string dimensionTable(const std::vector<Layout>& layouts, const std::string& designLine, Units u);
 
+// "matthaei" or "cristal": the method in the names of its files.
+std::string methodFolder(Method m);
 // PREFIX-matthaei.gbr and the like.
 std::string fileName(const std::string& prefix, Method m, const char* extension);
 

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "analysis/options.h"
 #include "analysis/placement.h"
 #include "analysis/program.h"
 #include "analysis/study.h"
+#include "artwork/em.h"
 #include "artwork/files.h"
 #include "artwork/geometry.h"
 
@@ -51,8 +54,9 @@ const Refused REFUSED[] = {
     {"--roughness", "a loss of quendrix-response; losses do not change the copper drawn"},
 };
 
-const char* const LAYOUT_VALUED[] = {"--method", "--prefix", "--feed-length", "--via-drill", "--via-pad", "--via-pitch"};
-const char* const LAYOUT_FLAGS[] = {"--mm", "--table"};
+const char* const LAYOUT_VALUED[] = {"--method",    "--prefix",    "--feed-length", "--via-drill",
+                                     "--via-pad",   "--via-pitch", "--openems"};
+const char* const LAYOUT_FLAGS[] = {"--mm", "--table", "--em-coarse", "--em-line"};
 
 bool among(const std::string& name, const auto& names) {
   for (const char* n : names) {
@@ -66,7 +70,7 @@ bool among(const std::string& name, const auto& names) {
 struct Split {
   std::vector<std::pair<std::string, std::string>> own;
   std::vector<std::string> design;
-  bool mm = false, table = false;
+  bool mm = false, table = false, emCoarse = false, emLine = false;
   std::optional<std::string> value(const std::string& name) const {
     std::optional<std::string> v;
     for (const auto& [n, text] : own) {
@@ -87,7 +91,10 @@ Split split(const std::vector<std::string>& args) {
     }
     if (among(name, LAYOUT_FLAGS)) {
       if (eq != std::string::npos) throw OptionError{name, "takes no value"};
-      (name == "--mm" ? s.mm : s.table) = true;
+      if (name == "--mm") s.mm = true;
+      if (name == "--table") s.table = true;
+      if (name == "--em-coarse") s.emCoarse = true;
+      if (name == "--em-line") s.emLine = true;
     } else if (among(name, LAYOUT_VALUED)) {
       if (eq != std::string::npos) {
         s.own.emplace_back(name, arg.substr(eq + 1));
@@ -123,6 +130,74 @@ std::string lengthSaid(double inches, bool mm) {
   char buf[64];
   std::snprintf(buf, sizeof buf, mm ? "%g mm" : "%g inch", mm ? inches * MM_PER_INCH : inches);
   return buf;
+}
+
+// A folder for the full-wave files, made when it is not there yet.
+void makeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return;
+  const int error = errno;
+  struct stat st {};
+  if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  throw OptionError{"--openems", "cannot make the folder '" + path + "': " +
+                                     (error == EEXIST ? std::string("a file of that name is in the way")
+                                                      : std::string(std::strerror(error)))};
+}
+
+// The full-wave check's files, per method M in DIR/M (or the line check in DIR/line): the
+// openEMS script, the circuit's response between the same ports, and the set-up quendrix-em reads.
+void emFiles(const std::string& folder, const std::vector<Layout>& layouts, const analysis::Request& r,
+             const Defaults& defaults, bool coarse, bool line, std::vector<analysis::Output>& files) {
+  EmSettings settings;
+  settings.coarse = coarse;
+  const FilterSpec& fs = r.fs;
+  const ElectricalDesign ed = electricalSynthesis(fs);
+  WidthSearchState searches;
+  makeFolder(folder);
+  EmBand band;
+  band.f0 = fs.f0;
+  band.flow = fs.flow;
+  band.fhigh = fs.fhigh;
+  // The skirt of the design when its N was derived from one, else the defaults file's; its mirror
+  // image about f0, where the stub filter's response is the same.
+  const double skirt = fs.ifunc == 2 ? fs.f1 : defaults.f1def;
+  if (skirt > 0 && (skirt < fs.flow || skirt > fs.fhigh) && skirt < 2.0 * fs.f0) {
+    band.skirt = skirt;
+    band.mirror = 2.0 * static_cast<double>(fs.f0) - skirt;
+  }
+  band.ripple = statedRipple(fs);
+  for (const Layout& l : layouts) {
+    // The feed lines as the layout synthesized them: the system impedance's strip.
+    const Strip system = synthesizeStrip(r.c, fs.f0, fs.z0, searches);
+    const std::string dir = folder + "/" + (line ? "line" : methodFolder(l.method));
+    analysis::Circuit circuit;
+    std::string comment;
+    EmModel model;
+    if (line) {
+      model = emLineModel(l, fs, r.c, settings);
+      circuit.f0 = fs.f0;
+      circuit.zSource = circuit.zLoad = fs.z0;
+      const double length = l.feed2.x + l.feed2.length - l.feed1.x;
+      circuit.elements.push_back(analysis::stripElement(r.c, system, length, false, 1));
+      comment = "a line of the system impedance from port to port";
+      band.filter = false;
+    } else {
+      model = emModel(l, fs, r.c, settings);
+      analysis::StripFault fault;
+      circuit = analysis::physicalCircuit(fs, ed, r.c, l.method, fault, searches);
+      const analysis::Element feed = analysis::stripElement(r.c, system, l.feedLength, false, 0);
+      circuit.elements.insert(circuit.elements.begin(), feed);
+      circuit.elements.push_back(feed);
+      circuit.zLoad = fs.z0;
+      comment = std::string(analysis::methodName(l.method)) + " design as dimensioned (no junction effects), " +
+                "with its feed lines";
+    }
+    makeFolder(dir);
+    files.push_back({dir + "/" + EM_SCRIPT, emScript(model), "--openems"});
+    files.push_back({dir + "/" + EM_CIRCUIT, circuitTouchstone(model, circuit, comment), "--openems"});
+    files.push_back({dir + "/" + EM_SETUP, emSetupFile(model, band, line ? "line" : analysis::methodName(l.method)),
+                     "--openems"});
+    if (line) break;
+  }
 }
 
 }  // namespace
@@ -193,7 +268,12 @@ int layoutMain(const std::vector<std::string>& args) {
     }
     const std::string prefix = s.value("--prefix").value_or("");
     if (s.value("--prefix") && prefix.empty()) throw OptionError{"--prefix", "needs a file name prefix"};
-    if (prefix.empty() && !s.table) throw OptionError{"--prefix", "is needed (or --table): nothing to write"};
+    const std::string emFolder = s.value("--openems").value_or("");
+    if (s.value("--openems") && emFolder.empty()) throw OptionError{"--openems", "needs a folder"};
+    if (prefix.empty() && !s.table && emFolder.empty())
+      throw OptionError{"--prefix", "is needed (or --table or --openems): nothing to write"};
+    if ((s.emCoarse || s.emLine) && emFolder.empty())
+      throw OptionError{s.emCoarse ? "--em-coarse" : "--em-line", "is an option of the full-wave check: give --openems DIR"};
     lr.feedLength = lengthOption(s, "--feed-length", false);
     lr.vias.drill = lengthOption(s, "--via-drill", false).value_or(DEFAULT_VIAS.drill);
     lr.vias.pad = lengthOption(s, "--via-pad", false).value_or(DEFAULT_VIAS.pad);
@@ -211,9 +291,13 @@ int layoutMain(const std::vector<std::string>& args) {
     std::vector<std::string> design = s.design;
     design.push_back("--to=1000000");
     design.push_back("--points=2");
-    const analysis::Request r = analysis::parseRequest(design, analysis::responseDefaults());
+    const Defaults defaults = analysis::responseDefaults();
+    const analysis::Request r = analysis::parseRequest(design, defaults);
     if (!r.physical)
       throw OptionError{"--microstrip/--stripline", "one is needed: an ideal design has no artwork"};
+    if (!emFolder.empty() && r.c.medium != Medium::microstrip)
+      throw OptionError{"--openems", "the full-wave check is set up for microstrip (ports on microstrip feed lines "
+                                     "over one ground plane); give --microstrip"};
     // The impedances checked as quendrix-response checks them, with its messages (none out of
     // single precision); the strips of the methods asked for are checked as they are drawn.
     analysis::Request impedances = r;
@@ -238,6 +322,7 @@ int layoutMain(const std::vector<std::string>& args) {
         files.push_back({fileName(prefix, l.method, "svg"), svgPreview(l, summary, u), "--prefix"});
       }
     }
+    if (!emFolder.empty()) emFiles(emFolder, result.layouts, r, defaults, s.emCoarse, s.emLine, files);
     analysis::Placement placement(std::move(files));
     if (s.table) {
       // The design line without the method: the table holds both.

@@ -1,0 +1,280 @@
+// The full-wave check without the engine: the grid and the model of an artwork, the files
+// quendrix-em reads and the figures it compares, and both programs run as built.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "analysis/circuit.h"
+#include "analysis/options.h"
+#include "analysis/response.h"
+#include "artwork/em.h"
+#include "em/check.h"
+#include "program_runs.h"
+
+namespace quendrix::em {
+namespace {
+
+using analysis::testing::Folder;
+using analysis::testing::readFile;
+using analysis::testing::Result;
+
+namespace fs = std::filesystem;
+
+void expectGraded(const std::vector<double>& lines, double maxStep, double ratio) {
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const double d = lines[i + 1] - lines[i];
+    ASSERT_GT(d, 0) << "line " << i;
+    EXPECT_LE(d, maxStep * (1 + 1e-9)) << "cell " << i;
+    if (i > 0) {
+      const double before = lines[i] - lines[i - 1];
+      EXPECT_LE(std::max(d / before, before / d), ratio * (1 + 1e-6)) << "cells " << i - 1 << " and " << i;
+    }
+  }
+}
+
+TEST(EmMesh, FillsGapsGradedThroughEveryFixedLine) {
+  struct Case {
+    std::vector<double> fixed;
+    double maxStep;
+  } cases[] = {
+      {{0, 100}, 1.0},                                // one wide gap: uniform cells
+      {{-20, -1.1, -0.95, 0.95, 1.1, 20}, 0.84},      // a strip's edges by the thirds rule
+      {{0, 0.2, 0.4, 0.6, 0.8, 20.8}, 2.5},           // substrate cells, then air
+      {{0, 0.15, 30, 30.15, 31, 31.15, 60}, 0.84},    // edges close to each other
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> lines = artwork::smoothLines(c.fixed, c.maxStep, 1.4, 0.01);
+    for (const double f : c.fixed) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), f), lines.end()) << "fixed line " << f << " kept";
+    }
+    expectGraded(lines, c.maxStep, 1.4);
+  }
+  // Lines closer than the merge distance become one, half way between.
+  const std::vector<double> merged = artwork::smoothLines({0, 5, 5.02, 10}, 5, 1.4, 0.05);
+  EXPECT_NE(std::find(merged.begin(), merged.end(), 5.01), merged.end());
+  EXPECT_EQ(std::count_if(merged.begin(), merged.end(), [](double x) { return x > 4.9 && x < 5.1; }), 1);
+}
+
+// The worked example in microstrip (the built-in defaults: 3000/900 MHz, N = 5, H 0.031 in, Er 2.2).
+artwork::Layout workedExample(analysis::Method m) {
+  artwork::LayoutRequest lr;
+  const analysis::Request r = analysis::parseRequest({"--microstrip"}, analysis::builtInDefaults());
+  lr.fs = r.fs;
+  lr.c = r.c;
+  lr.methods = {m};
+  return artwork::buildLayouts(lr, false).layouts.at(0);
+}
+
+TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
+  const analysis::Request r = analysis::parseRequest({"--microstrip"}, analysis::builtInDefaults());
+  const artwork::Layout l = workedExample(analysis::Method::CRISTAL);
+  const artwork::EmModel m = artwork::emModel(l, r.fs, r.c, {});
+  // Two feeds, four lines, five stubs (each drawn across both sides).
+  EXPECT_EQ(m.copper.size(), 11u);
+  EXPECT_EQ(m.vias.size(), l.vias.size());
+  EXPECT_NEAR(m.h, 0.031 * 25.4, 1e-7);  // the construction's single-precision H
+  EXPECT_NEAR(m.port1, l.feed1.x * 25.4, 1e-9);
+  EXPECT_NEAR(m.port2, (l.feed2.x + l.feed2.length) * 25.4, 1e-9);
+  EXPECT_NEAR(m.port1, -m.port2, 1e-9);
+  // The box: the port sections beyond the ports, 20 mm beyond the copper and above the substrate.
+  EXPECT_NEAR(m.xMin, m.port1 - m.portLength, 1e-9);
+  EXPECT_NEAR(m.zMax, m.h + 20, 1e-9);
+  double reach = 0;
+  for (const auto& b : m.copper) reach = std::max(reach, b.y1);
+  EXPECT_NEAR(m.yMax, reach + 20, 1e-9);
+  // The grid: the box's faces, a line through every via, four cells across the substrate, no
+  // cell wider than a fortieth of the wavelength in the substrate at 2·f0.
+  EXPECT_DOUBLE_EQ(m.mesh.x.front(), m.xMin);
+  EXPECT_DOUBLE_EQ(m.mesh.x.back(), m.xMax);
+  for (const artwork::Point& v : m.vias) {
+    auto near = [](const std::vector<double>& lines, double at) {
+      return std::any_of(lines.begin(), lines.end(), [&](double x) { return std::abs(x - at) < 0.08; });
+    };
+    EXPECT_TRUE(near(m.mesh.x, v.x) && near(m.mesh.y, v.y)) << "via at " << v.x << ", " << v.y;
+  }
+  EXPECT_EQ(std::count_if(m.mesh.z.begin(), m.mesh.z.end(), [&](double z) { return z <= m.h + 1e-12; }), 5);
+  const double lambda = analysis::SPEED_OF_LIGHT * 1e3 / 6e9 / std::sqrt(2.2);
+  expectGraded(m.mesh.x, lambda / 40, 2.5);
+  expectGraded(m.mesh.y, lambda / 40, 2.5);
+  EXPECT_EQ(m.frequencies.size(), static_cast<std::size_t>(artwork::FREQUENCY_STEPS));
+  EXPECT_DOUBLE_EQ(m.frequencies.back(), 6000);
+
+  // The script holds the model as given (a spot check of what the engine is told).
+  const std::string script = artwork::emScript(m);
+  EXPECT_NE(script.find("ER = 2.2"), std::string::npos);
+  EXPECT_NE(script.find("AddMSLPort(1"), std::string::npos);
+  EXPECT_NE(script.find("ref_plane_shift=PORT_LENGTH"), std::string::npos);
+  EXPECT_NE(script.find("'PML_8', 'PEC', 'PML_8'"), std::string::npos);
+
+  // The coarse grid is much smaller.
+  artwork::EmSettings coarse;
+  coarse.coarse = true;
+  EXPECT_LT(artwork::emModel(l, r.fs, r.c, coarse).mesh.cells() * 3, m.mesh.cells());
+}
+
+// Samples of the ideal circuit of the worked example, the frequencies scaled by `scale`.
+std::vector<Sample> idealSamples(analysis::Method m, double scale) {
+  const analysis::Request r = analysis::parseRequest({}, analysis::builtInDefaults());
+  const analysis::Circuit c = analysis::idealCircuit(r.fs, electricalSynthesis(r.fs), m);
+  std::vector<Sample> s;
+  for (int k = 1; k <= 800; ++k) {
+    const double f = 7.5 * k;
+    const analysis::SParameters p = analysis::analyse(c, f / scale, 50, 50);
+    s.push_back({f, p.s11, p.s21});
+  }
+  return s;
+}
+
+EmSetup workedSetup() {
+  EmSetup b;
+  b.method = "Cristal";
+  b.f0 = 3000;
+  b.flow = 2550;
+  b.fhigh = 3450;
+  b.skirt = 3600;
+  b.mirror = 2400;
+  b.ripple = 0.1;
+  return b;
+}
+
+TEST(EmFigures, ReadTheBandOfAFilterAndFollowItsShift) {
+  const EmSetup b = workedSetup();
+  const BandFigures c = bandFigures(idealSamples(analysis::Method::CRISTAL, 1.0), b);
+  EXPECT_NEAR(c.centre, 3000, 1.0);  // the ideal response is symmetric about f0
+  EXPECT_LT(c.lowerEdge, 2550);
+  EXPECT_GT(c.upperEdge, 3450);
+  EXPECT_NEAR(c.ownRipple, 0.1, 0.01);
+  EXPECT_NEAR(c.largestLoss, 0.1, 0.01);
+  EXPECT_GT(c.smallestReturnLoss, 16);
+  EXPECT_NEAR(c.atSkirt, c.atMirror, 0.1);
+  EXPECT_GT(c.atSkirt, 10);
+
+  // The same filter 6 % high: the centre follows, the ripple in its own band stays, the design's
+  // band sees the lower edge fall off.
+  const BandFigures e = bandFigures(idealSamples(analysis::Method::CRISTAL, 1.06), b);
+  EXPECT_NEAR(e.centre, 3180, 2.0);
+  EXPECT_NEAR(e.ownRipple, 0.1, 0.02);
+  EXPECT_GT(e.largestLoss, 1.0);
+  EXPECT_LT(e.atSkirt, 1.0);  // 3600 MHz now inside the band
+
+  // The table gives both side by side, the centre's shift in per cent.
+  const std::string t = figureTable(b, idealSamples(analysis::Method::CRISTAL, 1.0),
+                                    idealSamples(analysis::Method::CRISTAL, 1.06), 12345, 67);
+  EXPECT_NE(t.find("# Cristal: 12345 cells, run time 67 s"), std::string::npos) << t;
+  EXPECT_NE(t.find("(+6.00 %)"), std::string::npos) << t;
+  EXPECT_NE(t.find("loss at 3600 MHz (the skirt), dB"), std::string::npos) << t;
+}
+
+TEST(EmFiles, TouchstoneReadsBackAndFaultsAreNamed) {
+  const std::vector<Sample> s = idealSamples(analysis::Method::MATTHAEI, 1.0);
+  const SamplesResult back = parseTouchstone(touchstone(s, 50, "test"));
+  ASSERT_EQ(back.fault, "");
+  ASSERT_EQ(back.samples.size(), s.size());
+  for (std::size_t i = 0; i < s.size(); i += 97) {
+    EXPECT_NEAR(back.samples[i].f, s[i].f, 1e-6);
+    EXPECT_NEAR(std::abs(back.samples[i].s21 - s[i].s21), 0, 1e-6);
+    EXPECT_NEAR(std::abs(back.samples[i].s11 - s[i].s11), 0, 1e-6);
+  }
+  const struct {
+    std::string text, fault;
+  } bad[] = {
+      {"# GHz S RI R 50\n1 0 0 0 0 0 0 0 0\n", "line 1: only '# MHz S DB R z' files are read"},
+      {"# MHz S DB R 50\n1 2 3\n", "line 2 is not a frequency and four S-parameters"},
+      {"! nothing\n", "it holds no frequency"},
+  };
+  for (const auto& b : bad) EXPECT_EQ(parseTouchstone(b.text).fault, b.fault);
+
+  const SamplesResult r = parseResult("# cells 42\n# seconds 3.5\n# f ...\n100 0.1 0 0.9 0\n");
+  EXPECT_EQ(r.fault, "");
+  EXPECT_EQ(r.cells, 42);
+  EXPECT_DOUBLE_EQ(r.seconds, 3.5);
+  EXPECT_EQ(parseResult("100 0.1 0 nan 0\n").fault, "line 1 is not a frequency and two S-parameters");
+
+  EXPECT_EQ(parseSetup("method x\nfilter 1\nf0 3000\n").fault, "its 'flow' is missing or not a number");
+  EXPECT_EQ(parseSetup("method\n").fault, "the line 'method' is not 'key value'");
+}
+
+Result runIn(const Folder& f, const std::string& binary, const std::vector<std::string>& args) {
+  std::string cmd = "cd '" + f.dir.string() + "' && '" + binary + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " < /dev/null > .stdout 2> .stderr";
+  const int raw = std::system(cmd.c_str());
+  Result r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = readFile(f.dir / ".stdout");
+  r.err = readFile(f.dir / ".stderr");
+  return r;
+}
+
+// The circuit's own response put in place of the engine's result: quendrix-em reports the two
+// alike and writes em.s2p.
+std::string resultFromTouchstone(const std::string& touchstoneText) {
+  const SamplesResult c = parseTouchstone(touchstoneText);
+  std::string t = "# cells 7\n# seconds 1.0\n";
+  char buf[200];
+  for (const Sample& s : c.samples) {
+    std::snprintf(buf, sizeof buf, "%.6f %.12e %.12e %.12e %.12e\n", s.f, s.s11.real(), s.s11.imag(), s.s21.real(),
+                  s.s21.imag());
+    t += buf;
+  }
+  return t;
+}
+
+TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
+  Folder f;
+  const Result layout = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "check"});
+  ASSERT_EQ(layout.status, 0) << layout.err;
+  for (const char* m : {"matthaei", "cristal"}) {
+    for (const char* file : {"simulate.py", "circuit.s2p", "em-setup.txt"})
+      EXPECT_TRUE(fs::is_regular_file(f.dir / "check" / m / file)) << m << "/" << file;
+  }
+  EXPECT_NE(readFile(f.dir / "check/cristal/em-setup.txt").find("skirt 3600\nmirror 2400\n"), std::string::npos);
+
+  // Without a result there is nothing to report.
+  Result r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("holds no result"), std::string::npos) << r.err;
+
+  for (const char* m : {"matthaei", "cristal"})
+    f.write(std::string("check/") + m + "/em-result.txt",
+            resultFromTouchstone(readFile(f.dir / "check" / m / "circuit.s2p")));
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# Matthaei: 7 cells"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("# Cristal: 7 cells"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(+0.00 %)"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(f.dir / "check/cristal/em.s2p"));
+}
+
+TEST(EmPrograms, RefusalsAndAMissingEngine) {
+  Folder f;
+  const struct {
+    const char* binary;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {QUENDRIX_PROGRAM_BINARY, {"--stripline", "--openems", "x"}, 2, "--openems: the full-wave check is set up for microstrip"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--em-coarse"}, 2, "--em-coarse: is an option of the full-wave check"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems="}, 2, "--openems: needs a folder"},
+      {QUENDRIX_EM_BINARY, {"--frobnicate", "x"}, 2, "--frobnicate: is not an option of quendrix-em"},
+      {QUENDRIX_EM_BINARY, {}, 2, "DIR: the folder quendrix-layout --openems wrote is needed"},
+      {QUENDRIX_EM_BINARY, {"."}, 1, "holds no simulation of quendrix-layout --openems"},
+  };
+  for (const auto& c : cases) {
+    const Result r = runIn(f, c.binary, c.args);
+    EXPECT_EQ(r.status, c.status) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(f.dir / "x"));
+
+  // A python without openEMS: the way to install it, status 1.
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
+  const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "/bin/false", "em"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("apt-get install openems python3-openems"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace quendrix::em

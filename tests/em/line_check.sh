@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The full-wave path end to end: quendrix-layout writes the openEMS simulation of a plain line of
+# the system impedance between two ports (coarse mesh), quendrix-em runs it and writes em.s2p, and
+# the line must pass: |S21| within 0.2 dB of 0 dB and |S11| below -20 dB from 0.1·f0 to 2·f0.
+#   line_check.sh BUILD_DIR      exit 77 (skipped) where openEMS is not installed
+set -euo pipefail
+build=$(cd "$1" && pwd)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/quendrix-em-XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"
+
+if ! { python3 -c 'import CSXCAD, openEMS' || /usr/bin/python3 -c 'import CSXCAD, openEMS'; } 2> /dev/null; then
+  echo "skipped: openEMS is not installed (Debian's openems and python3-openems)"
+  exit 77
+fi
+
+"$build/quendrix-layout" --microstrip --openems em --em-line --em-coarse
+"$build/quendrix-em" em > table.txt
+cat table.txt
+test -s em/line/em.s2p
+grep -q '^# MHz S DB R 50' em/line/em.s2p
+awk '
+  /^largest \|S21\| departure/ { s21 = $NF }
+  /^largest \|S11\|, dB/       { s11 = $NF }
+  END {
+    if (s21 == "" || s11 == "") { print "the table has no line figures"; exit 1 }
+    if (s21 + 0 > 0.2)   { print "|S21| departs " s21 " dB from 0 dB (at most 0.2)"; exit 1 }
+    if (s11 + 0 >= -20)  { print "|S11| reaches " s11 " dB (below -20 wanted)"; exit 1 }
+    print "line check passed: |S21| within " s21 " dB of 0 dB, |S11| at most " s11 " dB"
+  }' table.txt
