@@ -341,8 +341,10 @@ std::string circuitTouchstone(const EmModel& m, const analysis::Circuit& c, cons
   return t;
 }
 
-std::string emSetupFile(const EmModel& m, const EmBand& b, const std::string& method) {
+std::string emSetupFile(const EmModel& m, const EmBand& b, const std::string& method, const Junction& drawn,
+                        const std::string& design) {
   std::string t = "# quendrix-em set-up: " + m.title + "\n";
+  t += "# design: " + design + "\n";
   t += "method " + method + "\n";
   t += std::string("filter ") + (b.filter ? "1" : "0") + "\n";
   t += "f0 " + number(b.f0) + "\n";
@@ -353,6 +355,8 @@ std::string emSetupFile(const EmModel& m, const EmBand& b, const std::string& me
   t += "ripple " + number(b.ripple) + "\n";
   t += "z0 " + number(m.z0) + "\n";
   t += "cells " + std::to_string(m.mesh.cells()) + "\n";
+  t += "share-stub " + number(drawn.stub) + "\n";
+  t += "share-line " + number(drawn.line) + "\n";
   return t;
 }
 

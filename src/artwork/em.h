@@ -96,7 +96,11 @@ struct EmBand {
   double f0 = 0, flow = 0, fhigh = 0, skirt = 0, mirror = 0, ripple = 0;
   bool filter = true;  // false for the line check
 };
-std::string emSetupFile(const EmModel& m, const EmBand& b, const std::string& method);
+// The junction shares the artwork was drawn with are recorded (share-stub, share-line), and the
+// design's summary line as a comment ("# design: ..."), so that a fit to the result knows what
+// was simulated.
+std::string emSetupFile(const EmModel& m, const EmBand& b, const std::string& method, const Junction& drawn,
+                        const std::string& design);
 
 inline constexpr const char* EM_SCRIPT = "simulate.py";
 inline constexpr const char* EM_SETUP = "em-setup.txt";

@@ -52,7 +52,10 @@ std::string layoutSummary(const Layout& l, const FilterSpec& fs, const Construct
                 analysis::methodName(l.method), fs.response == Response::butterworth ? "Butterworth" : "Tchebyscheff",
                 static_cast<double>(fs.ripple), fs.n, static_cast<double>(fs.f0), static_cast<double>(fs.bw),
                 static_cast<double>(fs.z0), ms ? "microstrip" : "stripline", ms ? "H" : "B",
-                static_cast<double>(c.height), static_cast<double>(c.er), static_cast<double>(c.thick));
+                static_cast<double>(c.height), static_cast<double>(c.er), static_cast<double>(c.thick)) +
+         (l.compensation.stub != 0 || l.compensation.line != 0
+              ? format(", junctions compensated (shares stub %.3f, line %.3f)", l.compensation.stub, l.compensation.line)
+              : std::string());
 }
 
 std::string gerberFile(const Layout& l, const std::string& summary, const Construction& c, Units u) {
@@ -226,12 +229,25 @@ std::string dimensionTable(const std::vector<Layout>& layouts, const std::string
        ": a stub's from the through line's centre line to its via row's, a line's between stub centre lines, a "
        "feed's from the outer stub's centre line to the port\n";
   t += "# x: a stub's centre line, a line's or feed's left end; the origin half way between the ports\n";
-  t += "# method   strip             width          length               x    z_ohms  vias_per_end\n";
+  // Compensated lengths come with the design's beside them.
+  bool compensated = false;
+  for (const Layout& l : layouts) compensated = compensated || l.compensation.stub != 0 || l.compensation.line != 0;
+  if (compensated) {
+    for (const Layout& l : layouts) {
+      t += format("# %s: junctions compensated with the shares stub %.3f, line %.3f: drawn = designed + share x the "
+                  "crossing strip's half width\n",
+                  analysis::methodName(l.method), l.compensation.stub, l.compensation.line);
+    }
+    t += "# method   strip             width     length_drawn  length_designed               x    z_ohms  vias_per_end\n";
+  } else {
+    t += "# method   strip             width          length               x    z_ohms  vias_per_end\n";
+  }
   const char* number = u.mm ? "%15.7f" : "%15.8f";
   auto row = [&](const Layout& l, const DrawnStrip& s, int vias) {
     t += format("%-10s %-10s", analysis::methodName(l.method), s.name.c_str());
     t += format(number, s.width * u.scale());
     t += format(number, s.length * u.scale());
+    if (compensated) t += format(u.mm ? "%17.7f" : "%17.8f", s.designed * u.scale());
     t += format(number, s.x * u.scale());
     t += format(" %9.3f", static_cast<double>(s.z));
     if (vias > 0) t += format(" %13d", vias);

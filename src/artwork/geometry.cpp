@@ -76,6 +76,12 @@ std::string stripName(bool stub, std::int32_t k) {
 
 }  // namespace
 
+double throughWidth(const Layout& l, std::size_t k) {
+  const double left = k == 1 ? l.feed1.width : l.lines[k - 2].width;
+  const double right = k == l.stubs.size() ? l.feed2.width : l.lines[k - 1].width;
+  return (left + right) / 2.0;
+}
+
 LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
   LayoutResult result;
   const FilterSpec& fs = r.fs;
@@ -119,18 +125,28 @@ LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
       if (!stub.realizable)
         return fail(constructionOption,
                     method + " " + stripName(true, k) + " (" + ohms(zStub) + " ohms) needs an unrealizable strip width");
-      l.stubs.push_back({stripName(true, k), stub.w, matthaei ? row.qwsm : row.qwsc, 0, stub.z});
+      const double stubLength = matthaei ? row.qwsm : row.qwsc;
+      l.stubs.push_back({stripName(true, k), stub.w, stubLength, stubLength, 0, stub.z});
       if (!row.hasLine) continue;
       const Strip& line = matthaei ? row.lineMatthaei : row.lineCristal;
       const float zLine = matthaei ? ed.zlm(k) : ed.zlc(k);
       if (!line.realizable)
         return fail(constructionOption,
                     method + " " + stripName(false, k) + " (" + ohms(zLine) + " ohms) needs an unrealizable strip width");
-      l.lines.push_back({stripName(false, k), line.w, matthaei ? row.qwlm : row.qwlc, 0, line.z});
+      const double lineLength = matthaei ? row.qwlm : row.qwlc;
+      l.lines.push_back({stripName(false, k), line.w, lineLength, lineLength, 0, line.z});
     }
     if (!system.realizable)
       return fail(constructionOption, "the feed lines (" + ohms(fs.z0) + " ohms, the system impedance) need an "
                                       "unrealizable strip width");
+
+    // The junction compensation: each strip drawn longer by its share of the junctions' patches.
+    l.compensation = r.compensation;
+    l.feed1.width = l.feed2.width = system.w;
+    for (std::size_t k = 0; k < l.stubs.size(); ++k) {
+      l.stubs[k].length += r.compensation.stub * throughWidth(l, k + 1) / 2.0;
+      if (k < l.lines.size()) l.lines[k].length += r.compensation.line * (l.stubs[k].width + l.stubs[k + 1].width) / 2.0;
+    }
 
     // The stubs' centre lines, the board centred between them.
     double x = 0;
@@ -168,8 +184,8 @@ LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
     if (!(feed > reach))
       return fail("--feed-length", length(feed, mm) + " ends inside the " + method + " end stubs (half of the wider is " +
                                        length(reach, mm) + "): give a longer --feed-length");
-    l.feed1 = {"feed 1", system.w, feed, first.x - feed, system.z};
-    l.feed2 = {"feed 2", system.w, feed, last.x, system.z};
+    l.feed1 = {"feed 1", system.w, feed, feed, first.x - feed, system.z};
+    l.feed2 = {"feed 2", system.w, feed, feed, last.x, system.z};
 
     // The rows of vias, and the copper over their pads.
     const ViaRule& v = r.vias;

@@ -47,10 +47,32 @@ struct ViaRule {
 // 0.6 mm of laminate between neighbouring holes drills safely.
 inline constexpr ViaRule DEFAULT_VIAS{0.4 / MM_PER_INCH, 0.8 / MM_PER_INCH, 1.0 / MM_PER_INCH};
 
+// The junction compensation. At junction K the two stubs and the through line cross in a patch of
+// copper as wide as the stubs along the line and as wide as the line across it; a circuit of
+// lines meeting at a point counts that patch twice (once in each stub, from the line's centre
+// line, and once in each line, between the stubs' centre lines), and the filter built to the
+// design's lengths is electrically short: its band lies above f0. The model gives each strip an
+// electrical length shorter than drawn by a share of the patch:
+//   stub K:       drawn - stub·(width of the through line at K)/2
+//   line K,K+1:   drawn - line·(width of stub K + width of stub K+1)/2
+// (the through line's width at K is the mean of the strips on either side, the feed line's at
+// the outer junctions). Compensation draws each strip that much longer than the design's length.
+// stub = line = 1 is the picture of the patch as dead copper (each strip begins at the other's
+// edge); the real junction lies between that and no correction, the share depending on how wide
+// the strips are beside the substrate's thickness, so the shares are fitted to a full-wave
+// simulation of the artwork (see junctionFit) or taken from one of a like construction.
+struct Junction {
+  double stub = 0, line = 0;
+};
+// The default shares: those fitted to full-wave simulations of the worked example's Cristal
+// artwork (Er 2.2, H 0.031 in; stubs 5 to 8 times as wide as the substrate is thick).
+inline constexpr Junction DEFAULT_SHARES{0.68, 0.67};
+
 // One strip as drawn: its width and length (the reference planes above), inches.
 struct DrawnStrip {
   std::string name;      // "stub 2", "line 2,3", "feed 1"
   double width = 0, length = 0;
+  double designed = 0;   // the length the design gives it; length differs when compensated
   double x = 0;          // stubs: the centre line; lines and feeds: where they start (left end)
   float z = 0;           // the impedance it was synthesized for, ohms
 };
@@ -69,7 +91,12 @@ struct Layout {
   std::vector<std::int32_t> viasPerStub;  // the vias of one end of stub k (index k-1)
   ViaRule viaRule;
   double feedLength = 0;
+  Junction compensation;  // as drawn
 };
+
+// The width of the through line at junction k (1-based) of a layout: the mean of the strips on
+// either side of the stub's centre line (the feed line at the outer junctions), inches.
+double throughWidth(const Layout& l, std::size_t k);
 
 // What the artwork is made from: the design as the dimensional step dimensions it.
 struct LayoutRequest {
@@ -78,6 +105,7 @@ struct LayoutRequest {
   ViaRule vias = DEFAULT_VIAS;
   std::optional<double> feedLength;  // inches; none: a quarter wave at f0 on the feed line
   std::vector<Method> methods;
+  Junction compensation;  // both 0: the design's lengths drawn as they are
 };
 
 // Why a design has no artwork: the option behind the fault and the message.

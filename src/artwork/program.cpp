@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -14,6 +16,7 @@
 #include "analysis/placement.h"
 #include "analysis/program.h"
 #include "analysis/study.h"
+#include "artwork/compensation.h"
 #include "artwork/em.h"
 #include "artwork/files.h"
 #include "artwork/geometry.h"
@@ -55,8 +58,9 @@ const Refused REFUSED[] = {
 };
 
 const char* const LAYOUT_VALUED[] = {"--method",    "--prefix",    "--feed-length", "--via-drill",
-                                     "--via-pad",   "--via-pitch", "--openems"};
-const char* const LAYOUT_FLAGS[] = {"--mm", "--table", "--em-coarse", "--em-line"};
+                                     "--via-pad",   "--via-pitch", "--openems",     "--shares",
+                                     "--compensate-em"};
+const char* const LAYOUT_FLAGS[] = {"--mm", "--table", "--em-coarse", "--em-line", "--compensate"};
 
 bool among(const std::string& name, const auto& names) {
   for (const char* n : names) {
@@ -70,7 +74,7 @@ bool among(const std::string& name, const auto& names) {
 struct Split {
   std::vector<std::pair<std::string, std::string>> own;
   std::vector<std::string> design;
-  bool mm = false, table = false, emCoarse = false, emLine = false;
+  bool mm = false, table = false, emCoarse = false, emLine = false, compensate = false;
   std::optional<std::string> value(const std::string& name) const {
     std::optional<std::string> v;
     for (const auto& [n, text] : own) {
@@ -95,6 +99,7 @@ Split split(const std::vector<std::string>& args) {
       if (name == "--table") s.table = true;
       if (name == "--em-coarse") s.emCoarse = true;
       if (name == "--em-line") s.emLine = true;
+      if (name == "--compensate") s.compensate = true;
     } else if (among(name, LAYOUT_VALUED)) {
       if (eq != std::string::npos) {
         s.own.emplace_back(name, arg.substr(eq + 1));
@@ -132,6 +137,53 @@ std::string lengthSaid(double inches, bool mm) {
   return buf;
 }
 
+// --shares STUB,LINE: two finite reals.
+Junction parseShares(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  Junction j;
+  if (comma == std::string::npos || !finiteReal(text.substr(0, comma), j.stub) ||
+      !finiteReal(text.substr(comma + 1), j.line))
+    throw OptionError{"--shares", "'" + text + "' is not STUB,LINE (two numbers, e.g. 0.5,0.3)"};
+  if (std::abs(j.stub) > 4 || std::abs(j.line) > 4)
+    throw OptionError{"--shares", "'" + text + "': a share is a fraction of a strip's half width, from -4 to 4"};
+  return j;
+}
+
+// What a fit needs from a full-wave check of method m in DIR/M: the shares the artwork was drawn
+// with, the design it was drawn for, and the samples.
+struct FitInput {
+  std::string folder, design;
+  Junction drawn;
+  std::vector<Sample> samples;
+};
+FitInput readFitInput(const std::string& dir, Method m) {
+  FitInput in;
+  in.folder = dir + "/" + methodFolder(m);
+  auto read = [&](const char* name) {
+    const std::string path = in.folder + "/" + name;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+      throw OptionError{"--compensate-em", "cannot read " + path + ": " + std::strerror(errno) +
+                                               " (run quendrix-layout --openems DIR and quendrix-em DIR first)"};
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+  bool stub = false, line = false;
+  for (const std::string& l : textLines(read(EM_SETUP))) {
+    const std::vector<std::string> w = words(l);
+    if (l.rfind("# design: ", 0) == 0) in.design = l.substr(10);
+    if (w.size() == 2 && w[0] == "share-stub") stub = finiteReal(w[1], in.drawn.stub);
+    if (w.size() == 2 && w[0] == "share-line") line = finiteReal(w[1], in.drawn.line);
+  }
+  if (!stub || !line || in.design.empty())
+    throw OptionError{"--compensate-em", in.folder + "/" + EM_SETUP + " does not say what was drawn (its design and shares)"};
+  const SamplesResult result = parseResult(read(EM_RESULT));
+  if (!result.fault.empty()) throw OptionError{"--compensate-em", in.folder + "/" + EM_RESULT + ": " + result.fault};
+  in.samples = result.samples;
+  return in;
+}
+
 // A folder for the full-wave files, made when it is not there yet.
 void makeFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return;
@@ -150,7 +202,8 @@ void emFiles(const std::string& folder, const std::vector<Layout>& layouts, cons
   EmSettings settings;
   settings.coarse = coarse;
   const FilterSpec& fs = r.fs;
-  const ElectricalDesign ed = electricalSynthesis(fs);
+  FilterSpec stated = fs;
+  stated.ripple = statedRipple(fs);
   WidthSearchState searches;
   makeFolder(folder);
   EmBand band;
@@ -182,19 +235,16 @@ void emFiles(const std::string& folder, const std::vector<Layout>& layouts, cons
       band.filter = false;
     } else {
       model = emModel(l, fs, r.c, settings);
-      analysis::StripFault fault;
-      circuit = analysis::physicalCircuit(fs, ed, r.c, l.method, fault, searches);
-      const analysis::Element feed = analysis::stripElement(r.c, system, l.feedLength, false, 0);
-      circuit.elements.insert(circuit.elements.begin(), feed);
-      circuit.elements.push_back(feed);
-      circuit.zLoad = fs.z0;
+      circuit = boardCircuit(fs, r.c, l, system, searches);
       comment = std::string(analysis::methodName(l.method)) + " design as dimensioned (no junction effects), " +
                 "with its feed lines";
     }
     makeFolder(dir);
     files.push_back({dir + "/" + EM_SCRIPT, emScript(model), "--openems"});
     files.push_back({dir + "/" + EM_CIRCUIT, circuitTouchstone(model, circuit, comment), "--openems"});
-    files.push_back({dir + "/" + EM_SETUP, emSetupFile(model, band, line ? "line" : analysis::methodName(l.method)),
+    files.push_back({dir + "/" + EM_SETUP,
+                     emSetupFile(model, band, line ? "line" : analysis::methodName(l.method), l.compensation,
+                                 layoutSummary(l, stated, r.c)),
                      "--openems"});
     if (line) break;
   }
@@ -229,6 +279,21 @@ std::string layoutHelp() {
          "  --via-pad LEN        copper pad of each via, above the drill [0.8 mm]\n"
          "  --via-pitch LEN      largest distance between the centres of neighbouring vias of a row,\n"
          "                       at least the pad [1.0 mm]\n"
+         "\n"
+         "Junction compensation (the stubs and lines drawn longer by their shares of the junctions):\n"
+         "  --compensate         with the default shares [stub 0.68, line 0.67: fitted to full-wave\n"
+         "                       simulations of the worked example, Er 2.2, H 0.031 in]\n"
+         "  --shares STUB,LINE   with these shares\n"
+         "  --compensate-em DIR  with the shares fitted, per method, to the full-wave result in DIR/M of an\n"
+         "                       artwork of the same design (quendrix-layout --openems DIR, quendrix-em DIR)\n"
+         "\n"
+         "Full-wave check (microstrip):\n"
+         "  --openems DIR        write, per method M, DIR/M/simulate.py (the openEMS simulation of the\n"
+         "                       copper drawn), DIR/M/circuit.s2p (the circuit it was drawn for, between the\n"
+         "                       same ports) and DIR/M/em-setup.txt; quendrix-em DIR runs them\n"
+         "  --em-coarse          a coarser grid: a 20th of a wavelength, 0.3 mm at the edges\n"
+         "  --em-line            instead of the filter, a plain line of the system impedance from port to\n"
+         "                       port in DIR/line: the check of the set-up\n"
          "  --help               show this text\n"
          "\n"
          "Every option takes its value as --name VALUE or as --name=VALUE. The sweep, termination and\n"
@@ -238,8 +303,15 @@ std::string layoutHelp() {
          "A connecting line K,K+1 is its quarter-wave length between the centre lines of stubs K and K+1.\n"
          "The two stubs of junction K stand on either side; a stub's length runs from the through line's\n"
          "centre line to the centre line of the row of vias across its end, and its copper goes on half a\n"
-         "pad beyond to hold the pads. The T-junctions are not compensated. Widths and lengths are the\n"
-         "computed ones, not the rounded values of the report.\n"
+         "pad beyond to hold the pads. Widths and lengths are the computed ones, not the rounded values\n"
+         "of the report.\n"
+         "\n"
+         "The T-junctions are not compensated unless asked for. Where two stubs cross the through line,\n"
+         "a circuit of lines meeting at a point counts the patch of copper they share twice, and the\n"
+         "filter built to the design's lengths lies high (the worked example: Cristal +6 %, Matthaei\n"
+         "+17 %). The compensation draws stub K longer by STUB x half the through line's width at K,\n"
+         "and line K,K+1 longer by LINE x half the sum of the widths of stubs K and K+1; --table then\n"
+         "shows the drawn and the designed lengths side by side.\n"
          "\n"
          "A strip that cannot be realized, stubs of neighbouring junctions that overlap or touch, a via\n"
          "pad wider than a stub, or a feed line that ends inside its stub end the program with one line\n"
@@ -306,11 +378,50 @@ int layoutMain(const std::vector<std::string>& args) {
     lr.fs = r.fs;
     lr.c = r.c;
 
-    const LayoutResult result = buildLayouts(lr, s.mm);
-    if (result.fault) throw OptionError{result.fault->option, result.fault->what};
-
     FilterSpec stated = r.fs;
     stated.ripple = statedRipple(r.fs);  // a Butterworth design is stated at its 3 dB edges
+
+    // The junction compensation: the shares given, the default ones, or per method the ones fitted
+    // to a full-wave result of the artwork.
+    const std::optional<std::string> sharesText = s.value("--shares");
+    const std::optional<std::string> fitFolder = s.value("--compensate-em");
+    if ((sharesText ? 1 : 0) + (fitFolder ? 1 : 0) + (s.compensate ? 1 : 0) > 1)
+      throw OptionError{"--compensate", "give only one of --compensate, --shares and --compensate-em"};
+    if (sharesText) lr.compensation = parseShares(*sharesText);
+    if (s.compensate) lr.compensation = DEFAULT_SHARES;
+    LayoutResult result;
+    std::string fits;
+    if (fitFolder) {
+      for (const Method m : lr.methods) {
+        LayoutRequest one = lr;
+        one.methods = {m};
+        const FitInput in = readFitInput(*fitFolder, m);
+        one.compensation = in.drawn;
+        const LayoutResult simulated = buildLayouts(one, s.mm);
+        if (simulated.fault) throw OptionError{simulated.fault->option, simulated.fault->what};
+        const Layout& sl = simulated.layouts.front();
+        if (layoutSummary(sl, stated, r.c) != in.design)
+          throw OptionError{"--compensate-em", in.folder + " holds the full-wave result of another design (" + in.design +
+                                                   "), not of " + layoutSummary(sl, stated, r.c)};
+        WidthSearchState searches;
+        const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
+        const JunctionFit fit = fitJunction(boardCircuit(r.fs, r.c, sl, system, searches), sl, in.samples, r.fs.f0);
+        one.compensation = fit.shares;
+        const LayoutResult drawn = buildLayouts(one, s.mm);
+        if (drawn.fault) throw OptionError{drawn.fault->option, drawn.fault->what};
+        result.layouts.push_back(drawn.layouts.front());
+        char buf[400];
+        std::snprintf(buf, sizeof buf,
+                      "# %s: junction shares fitted to the full-wave result in %s: stub %.3f, line %.3f (rms misfit "
+                      "of |S11| and |S21| from 0.5 f0 to 1.5 f0: %.4f with no junction effect, %.4f with these)\n",
+                      analysis::methodName(m), in.folder.c_str(), fit.shares.stub, fit.shares.line, fit.misfitDrawn,
+                      fit.misfitFitted);
+        fits += buf;
+      }
+    } else {
+      result = buildLayouts(lr, s.mm);
+    }
+    if (result.fault) throw OptionError{result.fault->option, result.fault->what};
     const Units u{s.mm};
     std::vector<analysis::Output> files;
     if (!prefix.empty()) {
@@ -324,6 +435,7 @@ int layoutMain(const std::vector<std::string>& args) {
     }
     if (!emFolder.empty()) emFiles(emFolder, result.layouts, r, defaults, s.emCoarse, s.emLine, files);
     analysis::Placement placement(std::move(files));
+    if (!fits.empty()) analysis::writeStandardOutput(fits);
     if (s.table) {
       // The design line without the method: the table holds both.
       std::string designLine = layoutSummary(result.layouts.front(), stated, r.c);

@@ -14,28 +14,12 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-std::vector<std::string> words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> w;
-  for (std::string x; in >> x;) w.push_back(x);
-  return w;
-}
+using artwork::finiteReal;
+using artwork::textLines;
+using artwork::words;
 
-bool real(const std::string& text, double& v) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  return ec == std::errc() && ptr == end && std::isfinite(v);
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    out.push_back(l);
-  }
-  return out;
-}
+bool real(const std::string& text, double& v) { return finiteReal(text, v); }
+std::vector<std::string> lines(const std::string& text) { return textLines(text); }
 
 double lossDb(const Complex& s) { return -20.0 * std::log10(std::max(std::abs(s), 1e-15)); }
 
@@ -137,32 +121,6 @@ SamplesResult parseTouchstone(const std::string& text) {
     }
     auto s = [&](int k) { return std::polar(std::pow(10.0, v[k] / 20.0), v[k + 1] * PI / 180.0); };
     r.samples.push_back({v[0], s(1), s(3)});
-  }
-  if (r.samples.empty()) r.fault = "it holds no frequency";
-  return r;
-}
-
-SamplesResult parseResult(const std::string& text) {
-  SamplesResult r;
-  int number = 0;
-  for (const std::string& l : lines(text)) {
-    ++number;
-    const std::vector<std::string> w = words(l);
-    if (w.empty()) continue;
-    if (w[0] == "#") {
-      double v = 0;
-      if (w.size() == 3 && w[1] == "cells" && real(w[2], v)) r.cells = static_cast<long long>(v);
-      if (w.size() == 3 && w[1] == "seconds" && real(w[2], v)) r.seconds = v;
-      continue;
-    }
-    double v[5];
-    bool ok = w.size() == 5;
-    for (std::size_t i = 0; ok && i < 5; ++i) ok = real(w[i], v[i]);
-    if (!ok) {
-      r.fault = "line " + std::to_string(number) + " is not a frequency and two S-parameters";
-      return r;
-    }
-    r.samples.push_back({v[0], {v[1], v[2]}, {v[3], v[4]}});
   }
   if (r.samples.empty()) r.fault = "it holds no frequency";
   return r;

@@ -3,21 +3,18 @@
 // program quendrix-em (program.cpp) reads and writes the files.
 #pragma once
 
-#include <complex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "artwork/em_result.h"
+
 namespace quendrix::em {
 
-using Complex = std::complex<double>;
-
-// One frequency of a two-port: MHz, and S11 and S21 (the boards are mirror-symmetric and
-// reciprocal: S22 = S11, S12 = S21).
-struct Sample {
-  double f = 0;
-  Complex s11, s21;
-};
+using artwork::Complex;
+using artwork::Sample;
+using artwork::SamplesResult;
+using artwork::parseResult;
 
 // The set-up quendrix-layout wrote beside the script (em-setup.txt): "key value" lines.
 struct EmSetup {
@@ -34,17 +31,8 @@ struct EmSetupResult {
 EmSetupResult parseSetup(const std::string& text);
 
 // The samples of a Touchstone 1.1 two-port file as quendrix-layout writes it (# MHz S DB R z),
-// or of the result file of the script (comment lines "#", then f S11re S11im S21re S21im), with
-// the fault that stops the reading ("" when none). The run's cells and seconds come with the
-// result file.
-struct SamplesResult {
-  std::vector<Sample> samples;
-  long long cells = 0;
-  double seconds = 0;
-  std::string fault;
-};
+// with the fault that stops the reading ("" when none).
 SamplesResult parseTouchstone(const std::string& text);
-SamplesResult parseResult(const std::string& text);
 
 // The result as a Touchstone 1.1 file, dB and degrees, both ports referenced to z0.
 std::string touchstone(const std::vector<Sample>& samples, double z0, const std::string& comment);

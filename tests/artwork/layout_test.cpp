@@ -346,7 +346,7 @@ TEST(LayoutRefusals, OneLineAndNothingWritten) {
   Folder f;
   const auto r = run(f, {"--microstrip"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "quendrix-layout: --prefix: is needed (or --table): nothing to write\n");
+  EXPECT_EQ(r.err, "quendrix-layout: --prefix: is needed (or --table or --openems): nothing to write\n");
 }
 
 TEST(LayoutHelp, DescribesTheSharedDesignOptionsAndNoOtherProgramsOnes) {

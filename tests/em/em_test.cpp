@@ -8,6 +8,7 @@
 #include "analysis/circuit.h"
 #include "analysis/options.h"
 #include "analysis/response.h"
+#include "artwork/compensation.h"
 #include "artwork/em.h"
 #include "em/check.h"
 #include "program_runs.h"
@@ -195,6 +196,70 @@ TEST(EmFiles, TouchstoneReadsBackAndFaultsAreNamed) {
   EXPECT_EQ(parseSetup("method\n").fault, "the line 'method' is not 'key value'");
 }
 
+artwork::Layout workedExample(analysis::Method m, const artwork::Junction& shares) {
+  artwork::LayoutRequest lr;
+  const analysis::Request r = analysis::parseRequest({"--microstrip"}, analysis::builtInDefaults());
+  lr.fs = r.fs;
+  lr.c = r.c;
+  lr.methods = {m};
+  lr.compensation = shares;
+  return artwork::buildLayouts(lr, false).layouts.at(0);
+}
+
+analysis::Circuit workedBoard(const artwork::Layout& l) {
+  const analysis::Request r = analysis::parseRequest({"--microstrip"}, analysis::builtInDefaults());
+  WidthSearchState searches;
+  const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
+  return artwork::boardCircuit(r.fs, r.c, l, system, searches);
+}
+
+TEST(JunctionModel, CompensationDrawsWhatTheModelTakesAway) {
+  const artwork::Junction shares{0.7, 0.4};
+  for (const analysis::Method m : analysis::METHODS) {
+    const artwork::Layout plain = workedExample(m, {});
+    const artwork::Layout drawn = workedExample(m, shares);
+    ASSERT_EQ(drawn.stubs.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
+      // Stub k+1 longer by its share of the through line's half width there.
+      const double through = artwork::throughWidth(drawn, k + 1);
+      EXPECT_DOUBLE_EQ(drawn.stubs[k].designed, plain.stubs[k].length);
+      EXPECT_NEAR(drawn.stubs[k].length, plain.stubs[k].length + 0.7 * through / 2, 1e-12);
+      if (k < 4) {
+        EXPECT_NEAR(drawn.lines[k].length,
+                    plain.lines[k].length + 0.4 * (drawn.stubs[k].width + drawn.stubs[k + 1].width) / 2, 1e-12);
+        // The stubs' centre lines lie a drawn line apart.
+        EXPECT_NEAR(drawn.stubs[k + 1].x - drawn.stubs[k].x, drawn.lines[k].length, 1e-12);
+      }
+    }
+    // The through line at the outer junctions is the feed on one side and line 1,2 on the other.
+    EXPECT_DOUBLE_EQ(artwork::throughWidth(drawn, 1), (drawn.feed1.width + drawn.lines[0].width) / 2);
+    // The junction model of the compensated board gives back the design's lengths.
+    const analysis::Circuit board = workedBoard(drawn);
+    const analysis::Circuit seen = artwork::junctionCircuit(board, drawn, shares);
+    ASSERT_EQ(seen.elements.size(), board.elements.size());
+    for (std::size_t i = 0; i < board.elements.size(); ++i)
+      EXPECT_NEAR(seen.elements[i].length, board.elements[i].length, 1e-12) << "element " << i;
+  }
+}
+
+TEST(JunctionModel, FitFindsTheSharesBehindAResponse) {
+  // A response made by the model itself with known shares is fitted back to them.
+  const artwork::Layout l = workedExample(analysis::Method::CRISTAL, {});
+  const analysis::Circuit board = workedBoard(l);
+  const analysis::Circuit truth = artwork::junctionCircuit(board, l, {0.62, 0.35});
+  std::vector<Sample> em;
+  for (int k = 1; k <= 800; ++k) {
+    const double f = 7.5 * k;
+    const analysis::SParameters p = analysis::analyse(truth, f, 50, 50);
+    em.push_back({f, p.s11, p.s21});
+  }
+  const artwork::JunctionFit fit = artwork::fitJunction(board, l, em, 3000);
+  EXPECT_NEAR(fit.shares.stub, 0.62, 0.011);
+  EXPECT_NEAR(fit.shares.line, 0.35, 0.011);
+  EXPECT_LT(fit.misfitFitted, 0.005);
+  EXPECT_GT(fit.misfitDrawn, 0.1);
+}
+
 Result runIn(const Folder& f, const std::string& binary, const std::vector<std::string>& args) {
   std::string cmd = "cd '" + f.dir.string() + "' && '" + binary + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
@@ -258,6 +323,9 @@ TEST(EmPrograms, RefusalsAndAMissingEngine) {
       {QUENDRIX_PROGRAM_BINARY, {"--stripline", "--openems", "x"}, 2, "--openems: the full-wave check is set up for microstrip"},
       {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--em-coarse"}, 2, "--em-coarse: is an option of the full-wave check"},
       {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems="}, 2, "--openems: needs a folder"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--shares", "0.5"}, 2, "--shares: '0.5' is not STUB,LINE"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--compensate", "--shares=1,1"}, 2, "give only one of"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--compensate-em", "nowhere"}, 2, "cannot read nowhere/matthaei/em-setup.txt"},
       {QUENDRIX_EM_BINARY, {"--frobnicate", "x"}, 2, "--frobnicate: is not an option of quendrix-em"},
       {QUENDRIX_EM_BINARY, {}, 2, "DIR: the folder quendrix-layout --openems wrote is needed"},
       {QUENDRIX_EM_BINARY, {"."}, 1, "holds no simulation of quendrix-layout --openems"},

@@ -11,17 +11,17 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" > "$tmp/install.log"
 
 fail() { echo "install_test: $*" >&2; exit 1; }
-for f in bin/quendrix bin/quendrix-response bin/quendrix-layout; do
+for f in bin/quendrix bin/quendrix-response bin/quendrix-layout bin/quendrix-em; do
   [[ -x $prefix/$f ]] || fail "$f not installed as a program"
 done
-for f in share/quendrix/Quendrix.DEF share/man/man1/quendrix.1 share/man/man1/quendrix-response.1 share/man/man1/quendrix-layout.1; do
+for f in share/quendrix/Quendrix.DEF share/man/man1/quendrix.1 share/man/man1/quendrix-response.1 share/man/man1/quendrix-layout.1 share/man/man1/quendrix-em.1; do
   [[ -f $prefix/$f ]] || fail "$f not installed"
 done
 cmp -s "$prefix/share/quendrix/Quendrix.DEF" "$(dirname "$0")/../../Quendrix.DEF" || fail "the installed Quendrix.DEF differs from the shipped one"
 
 # The manual pages format without a warning.
 if command -v groff > /dev/null; then
-  for page in quendrix quendrix-response quendrix-layout; do
+  for page in quendrix quendrix-response quendrix-layout quendrix-em; do
     warnings=$(groff -man -t -Tutf8 -ww -z "$prefix/share/man/man1/$page.1" 2>&1 || true)
     [[ -z $warnings ]] || fail "$page.1: $warnings"
   done
@@ -46,4 +46,5 @@ for m in matthaei cristal; do
     [[ -s bpf-$m.$ext ]] || fail "installed quendrix-layout wrote no bpf-$m.$ext"
   done
 done
+"$prefix/bin/quendrix-em" --help | grep -q '^Usage: quendrix-em' || fail "installed quendrix-em gave no help"
 echo "install_test: installed and ran in $prefix"
