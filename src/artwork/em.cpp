@@ -90,6 +90,10 @@ std::vector<double> zLines(const EmModel& m, const Resolution& r) {
   return smoothLines(z, std::max(airStep, m.h / r.substrateCells), 1.4, m.h / r.substrateCells / 4.0);
 }
 
+// The box closed at +-yMax, and the grid through the copper's lines x and y (lines closer than
+// half the edge resolution merged: they would only shrink the time step).
+void closeBox(EmModel& m, const Resolution& r, double yMax, std::vector<double> x, std::vector<double> y);
+
 }  // namespace
 
 std::vector<double> smoothLines(std::vector<double> fixed, double maxStep, double ratio, double merge) {
@@ -152,6 +156,21 @@ std::vector<double> smoothLines(std::vector<double> fixed, double maxStep, doubl
   return out;
 }
 
+namespace {
+
+void closeBox(EmModel& m, const Resolution& r, double yMax, std::vector<double> x, std::vector<double> y) {
+  m.yMax = yMax;
+  m.yMin = -yMax;
+  portLines(x, m, r);
+  y.push_back(m.yMin);
+  y.push_back(m.yMax);
+  m.mesh.x = smoothLines(x, r.maxStep, 1.4, r.edge / 2.0);
+  m.mesh.y = smoothLines(y, r.maxStep, 1.4, r.edge / 2.0);
+  m.mesh.z = zLines(m, r);
+}
+
+}  // namespace
+
 EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s) {
   const Resolution r = resolution(fs, c, s);
   EmModel m = frame(l, fs, c, s, r);
@@ -190,14 +209,7 @@ EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, co
     m.vias.push_back({v.x * in, v.y * in});
     x.push_back(v.x * in);
   }
-  m.yMax = yReach + s.margin;
-  m.yMin = -m.yMax;
-  portLines(x, m, r);
-  y.push_back(m.yMin);
-  y.push_back(m.yMax);
-  m.mesh.x = smoothLines(x, r.maxStep, 1.4, r.edge / 2.0);
-  m.mesh.y = smoothLines(y, r.maxStep, 1.4, r.edge / 2.0);
-  m.mesh.z = zLines(m, r);
+  closeBox(m, r, yReach + s.margin, x, y);
   return m;
 }
 
@@ -209,14 +221,7 @@ EmModel emLineModel(const Layout& l, const FilterSpec& fs, const Construction& c
   std::vector<double> x, y;
   thirds(y, m.feedWidth / 2.0, -1, r.edge);
   thirds(y, -m.feedWidth / 2.0, 1, r.edge);
-  m.yMax = m.feedWidth / 2.0 + s.margin;
-  m.yMin = -m.yMax;
-  portLines(x, m, r);
-  y.push_back(m.yMin);
-  y.push_back(m.yMax);
-  m.mesh.x = smoothLines(x, r.maxStep, 1.4, r.edge / 2.0);
-  m.mesh.y = smoothLines(y, r.maxStep, 1.4, r.edge / 2.0);
-  m.mesh.z = zLines(m, r);
+  closeBox(m, r, m.feedWidth / 2.0 + s.margin, x, y);
   return m;
 }
 

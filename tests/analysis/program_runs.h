@@ -58,8 +58,9 @@ struct Result {
   int status = -1;
 };
 
-inline Result run(const Folder& f, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + f.dir.string() + "' && '" + QUENDRIX_PROGRAM_BINARY + "'";
+// A program run in folder f: standard input from /dev/null, its output captured.
+inline Result runProgram(const Folder& f, const std::string& binary, const std::vector<std::string>& args) {
+  std::string cmd = "cd '" + f.dir.string() + "' && '" + binary + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " < /dev/null > .stdout 2> .stderr";
   const int raw = std::system(cmd.c_str());
@@ -68,6 +69,10 @@ inline Result run(const Folder& f, const std::vector<std::string>& args) {
   r.out = readFile(f.dir / ".stdout");
   r.err = readFile(f.dir / ".stderr");
   return r;
+}
+
+inline Result run(const Folder& f, const std::vector<std::string>& args) {
+  return runProgram(f, QUENDRIX_PROGRAM_BINARY, args);
 }
 
 // A run started in the background: standard input from /dev/null, standard output on `out`

@@ -261,15 +261,7 @@ TEST(JunctionModel, FitFindsTheSharesBehindAResponse) {
 }
 
 Result runIn(const Folder& f, const std::string& binary, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + f.dir.string() + "' && '" + binary + "'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " < /dev/null > .stdout 2> .stderr";
-  const int raw = std::system(cmd.c_str());
-  Result r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readFile(f.dir / ".stdout");
-  r.err = readFile(f.dir / ".stderr");
-  return r;
+  return analysis::testing::runProgram(f, binary, args);
 }
 
 // The circuit's own response put in place of the engine's result: quendrix-em reports the two
