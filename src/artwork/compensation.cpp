@@ -25,8 +25,10 @@ analysis::Circuit junctionCircuit(const analysis::Circuit& board, const Layout& 
     const auto k = static_cast<std::size_t>(e.k);
     if (e.stub) {
       e.length = l.stubs[k - 1].length - shares.stub * throughWidth(l, k) / 2.0;
+      if (k <= shares.stubExtra.size()) e.length -= shares.stubExtra[k - 1];
     } else {
       e.length = l.lines[k - 1].length - shares.line * (l.stubs[k - 1].width + l.stubs[k].width) / 2.0;
+      if (k <= shares.lineExtra.size()) e.length -= shares.lineExtra[k - 1];
     }
   }
   return c;
@@ -54,7 +56,9 @@ JunctionFit fitJunction(const analysis::Circuit& board, const Layout& l, const s
   auto search = [&](double stubFrom, double lineFrom, double step, int count) {
     for (int i = 0; i <= count; ++i) {
       for (int j = 0; j <= count; ++j) {
-        const Junction trial{stubFrom + i * step, lineFrom + j * step};
+        Junction trial;
+        trial.stub = stubFrom + i * step;
+        trial.line = lineFrom + j * step;
         const double m = misfit(junctionCircuit(board, l, trial), used, f0);
         if (m < best) {
           best = m;
@@ -72,7 +76,41 @@ JunctionFit fitJunction(const analysis::Circuit& board, const Layout& l, const s
     search(centre.stub - 0.1, centre.line - 0.1, 0.01, 20);
     if (std::abs(fit.shares.stub - centre.stub) < 0.095 && std::abs(fit.shares.line - centre.line) < 0.095) break;
   }
+
+  // Then each strip on its own, the mirror images together (the board is symmetric): from the
+  // shares' shortening, a coordinate search in steps from 0.1 mm down to 2.5 um.
+  const std::size_t stubs = l.stubs.size(), lines = l.lines.size();
+  Junction each;
+  for (std::size_t k = 0; k < stubs; ++k) each.stubExtra.push_back(fit.shares.stub * throughWidth(l, k + 1) / 2.0);
+  for (std::size_t k = 0; k < lines; ++k)
+    each.lineExtra.push_back(fit.shares.line * (l.stubs[k].width + l.stubs[k + 1].width) / 2.0);
+  double eachBest = misfit(junctionCircuit(board, l, each), used, f0);
+  for (double step = 0.1 / 25.4; step > 0.002 / 25.4; step /= 2) {
+    for (bool better = true; better;) {
+      better = false;
+      for (std::size_t p = 0; p < (stubs + 1) / 2 + (lines + 1) / 2; ++p) {
+        const bool stub = p < (stubs + 1) / 2;
+        std::vector<double>& v = stub ? each.stubExtra : each.lineExtra;
+        const std::size_t i = stub ? p : p - (stubs + 1) / 2;
+        const std::size_t mirror = v.size() - 1 - i;
+        for (const double d : {step, -step}) {
+          v[i] += d;
+          if (mirror != i) v[mirror] += d;
+          const double m = misfit(junctionCircuit(board, l, each), used, f0);
+          if (m < eachBest * (1 - 1e-9)) {
+            eachBest = m;
+            better = true;
+            break;
+          }
+          v[i] -= d;
+          if (mirror != i) v[mirror] -= d;
+        }
+      }
+    }
+  }
+  fit.lengths = each;
   fit.misfitFitted = misfit(junctionCircuit(board, l, fit.shares), em, f0);
+  fit.misfitLengths = misfit(junctionCircuit(board, l, fit.lengths), em, f0);
   fit.misfitDrawn = misfit(junctionCircuit(board, l, {}), em, f0);
   return fit;
 }

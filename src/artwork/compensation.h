@@ -18,7 +18,7 @@ analysis::Circuit boardCircuit(const FilterSpec& fs, const Construction& c, cons
 
 // The circuit of the board as the junction model sees it: `board` (the designed circuit from
 // boardCircuit) with every stub and line at its drawn length in layout l less its share of the
-// junctions by `shares`.
+// junctions by `shares`, and less its own extra shortening where `shares` gives one.
 analysis::Circuit junctionCircuit(const analysis::Circuit& board, const Layout& l, const Junction& shares);
 
 // The misfit between a circuit and full-wave samples: the rms difference of |S21| and of |S11|
@@ -27,10 +27,13 @@ double misfit(const analysis::Circuit& c, const std::vector<Sample>& em, double 
 
 // The shares that make the junction model of layout l fit the full-wave samples best: a search
 // over stub and line shares from -0.5 to 2, by tenths and then by hundredths around the best.
+// Then, from the shares' shortening, each strip's own (the mirror images alike), by a
+// coordinate search: the lengths a compensation by the full-wave result draws.
 struct JunctionFit {
-  Junction shares;
+  Junction shares;   // the two shares alone
+  Junction lengths;  // each strip's shortening (stubExtra, lineExtra), no shares
   double misfitDrawn = 0;  // with the strips at their drawn lengths (no junction effect)
-  double misfitFitted = 0;
+  double misfitFitted = 0, misfitLengths = 0;  // with the shares; with each strip's own
 };
 JunctionFit fitJunction(const analysis::Circuit& board, const Layout& l, const std::vector<Sample>& em, double f0);
 

@@ -40,6 +40,13 @@ std::string number(double v) {
   return buf;
 }
 
+// Full precision, for the lengths a fit gives (inches).
+std::string exact(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
 std::string list(const std::vector<double>& v) {
   std::string t = "[";
   for (std::size_t i = 0; i < v.size(); ++i) {
@@ -360,8 +367,12 @@ std::string emSetupFile(const EmModel& m, const EmBand& b, const std::string& me
   t += "ripple " + number(b.ripple) + "\n";
   t += "z0 " + number(m.z0) + "\n";
   t += "cells " + std::to_string(m.mesh.cells()) + "\n";
-  t += "share-stub " + number(drawn.stub) + "\n";
-  t += "share-line " + number(drawn.line) + "\n";
+  t += "share-stub " + exact(drawn.stub) + "\n";
+  t += "share-line " + exact(drawn.line) + "\n";
+  for (std::size_t k = 0; k < drawn.stubExtra.size(); ++k)
+    t += "extra-stub-" + std::to_string(k + 1) + " " + exact(drawn.stubExtra[k]) + "\n";
+  for (std::size_t k = 0; k < drawn.lineExtra.size(); ++k)
+    t += "extra-line-" + std::to_string(k + 1) + " " + exact(drawn.lineExtra[k]) + "\n";
   return t;
 }
 

@@ -53,7 +53,8 @@ std::string layoutSummary(const Layout& l, const FilterSpec& fs, const Construct
                 static_cast<double>(fs.ripple), fs.n, static_cast<double>(fs.f0), static_cast<double>(fs.bw),
                 static_cast<double>(fs.z0), ms ? "microstrip" : "stripline", ms ? "H" : "B",
                 static_cast<double>(c.height), static_cast<double>(c.er), static_cast<double>(c.thick)) +
-         (l.compensation.stub != 0 || l.compensation.line != 0
+         (l.compensation.fitted() ? std::string(", junctions compensated (lengths fitted to a full-wave result)")
+          : l.compensation.any()
               ? format(", junctions compensated (shares stub %.3f, line %.3f)", l.compensation.stub, l.compensation.line)
               : std::string());
 }
@@ -231,12 +232,17 @@ std::string dimensionTable(const std::vector<Layout>& layouts, const std::string
   t += "# x: a stub's centre line, a line's or feed's left end; the origin half way between the ports\n";
   // Compensated lengths come with the design's beside them.
   bool compensated = false;
-  for (const Layout& l : layouts) compensated = compensated || l.compensation.stub != 0 || l.compensation.line != 0;
+  for (const Layout& l : layouts) compensated = compensated || l.compensation.any();
   if (compensated) {
     for (const Layout& l : layouts) {
-      t += format("# %s: junctions compensated with the shares stub %.3f, line %.3f: drawn = designed + share x the "
-                  "crossing strip's half width\n",
-                  analysis::methodName(l.method), l.compensation.stub, l.compensation.line);
+      if (l.compensation.fitted()) {
+        t += format("# %s: junctions compensated by lengths fitted to a full-wave result\n",
+                    analysis::methodName(l.method));
+      } else {
+        t += format("# %s: junctions compensated with the shares stub %.3f, line %.3f: drawn = designed + share x the "
+                    "crossing strip's half width\n",
+                    analysis::methodName(l.method), l.compensation.stub, l.compensation.line);
+      }
     }
     t += "# method   strip             width     length_drawn  length_designed               x    z_ohms  vias_per_end\n";
   } else {
@@ -248,7 +254,8 @@ std::string dimensionTable(const std::vector<Layout>& layouts, const std::string
     t += format(number, s.width * u.scale());
     t += format(number, s.length * u.scale());
     if (compensated) t += format(u.mm ? "%17.7f" : "%17.8f", s.designed * u.scale());
-    t += format(number, s.x * u.scale());
+    const double x = s.x * u.scale();
+    t += format(number, std::abs(x) < 5e-9 ? 0.0 : x);  // the centre stub, not "-0.0000000"
     t += format(" %9.3f", static_cast<double>(s.z));
     if (vias > 0) t += format(" %13d", vias);
     t += "\n";

@@ -145,7 +145,10 @@ LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
     l.feed1.width = l.feed2.width = system.w;
     for (std::size_t k = 0; k < l.stubs.size(); ++k) {
       l.stubs[k].length += r.compensation.stub * throughWidth(l, k + 1) / 2.0;
-      if (k < l.lines.size()) l.lines[k].length += r.compensation.line * (l.stubs[k].width + l.stubs[k + 1].width) / 2.0;
+      if (k < r.compensation.stubExtra.size()) l.stubs[k].length += r.compensation.stubExtra[k];
+      if (k >= l.lines.size()) continue;
+      l.lines[k].length += r.compensation.line * (l.stubs[k].width + l.stubs[k + 1].width) / 2.0;
+      if (k < r.compensation.lineExtra.size()) l.lines[k].length += r.compensation.lineExtra[k];
     }
 
     // The stubs' centre lines, the board centred between them.

@@ -61,12 +61,19 @@ inline constexpr ViaRule DEFAULT_VIAS{0.4 / MM_PER_INCH, 0.8 / MM_PER_INCH, 1.0 
 // edge); the real junction lies between that and no correction, the share depending on how wide
 // the strips are beside the substrate's thickness, so the shares are fitted to a full-wave
 // simulation of the artwork (see junctionFit) or taken from one of a like construction.
+//
+// Beyond the shares, a fit to a full-wave result can give each strip a length of its own to add
+// (stubExtra for stub K at index K-1, lineExtra for line K,K+1; inches): the fit's effective
+// shortening of each strip, which the compensation then draws.
 struct Junction {
   double stub = 0, line = 0;
+  std::vector<double> stubExtra, lineExtra;  // empty: none
+  bool any() const { return stub != 0 || line != 0 || !stubExtra.empty() || !lineExtra.empty(); }
+  bool fitted() const { return !stubExtra.empty() || !lineExtra.empty(); }
 };
 // The default shares: those fitted to full-wave simulations of the worked example's Cristal
 // artwork (Er 2.2, H 0.031 in; stubs 5 to 8 times as wide as the substrate is thick).
-inline constexpr Junction DEFAULT_SHARES{0.68, 0.67};
+inline const Junction DEFAULT_SHARES{0.68, 0.67, {}, {}};
 
 // One strip as drawn: its width and length (the reference planes above), inches.
 struct DrawnStrip {

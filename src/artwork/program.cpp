@@ -175,6 +175,11 @@ FitInput readFitInput(const std::string& dir, Method m) {
     if (l.rfind("# design: ", 0) == 0) in.design = l.substr(10);
     if (w.size() == 2 && w[0] == "share-stub") stub = finiteReal(w[1], in.drawn.stub);
     if (w.size() == 2 && w[0] == "share-line") line = finiteReal(w[1], in.drawn.line);
+    // extra-stub-K and extra-line-K, in order.
+    for (const auto& [key, target] : {std::pair{"extra-stub-", &in.drawn.stubExtra}, {"extra-line-", &in.drawn.lineExtra}}) {
+      double v = 0;
+      if (w.size() == 2 && w[0] == key + std::to_string(target->size() + 1) && finiteReal(w[1], v)) target->push_back(v);
+    }
   }
   if (!stub || !line || in.design.empty())
     throw OptionError{"--compensate-em", in.folder + "/" + EM_SETUP + " does not say what was drawn (its design and shares)"};
@@ -406,16 +411,17 @@ int layoutMain(const std::vector<std::string>& args) {
         WidthSearchState searches;
         const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
         const JunctionFit fit = fitJunction(boardCircuit(r.fs, r.c, sl, system, searches), sl, in.samples, r.fs.f0);
-        one.compensation = fit.shares;
+        one.compensation = fit.lengths;
         const LayoutResult drawn = buildLayouts(one, s.mm);
         if (drawn.fault) throw OptionError{drawn.fault->option, drawn.fault->what};
         result.layouts.push_back(drawn.layouts.front());
-        char buf[400];
+        char buf[500];
         std::snprintf(buf, sizeof buf,
-                      "# %s: junction shares fitted to the full-wave result in %s: stub %.3f, line %.3f (rms misfit "
-                      "of |S11| and |S21| from 0.5 f0 to 1.5 f0: %.4f with no junction effect, %.4f with these)\n",
-                      analysis::methodName(m), in.folder.c_str(), fit.shares.stub, fit.shares.line, fit.misfitDrawn,
-                      fit.misfitFitted);
+                      "# %s: the junction model fitted to the full-wave result in %s: rms misfit of |S11| and |S21| "
+                      "from 0.5 f0 to 1.5 f0 %.4f with no junction effect, %.4f with the shares stub %.3f, line %.3f, "
+                      "%.4f with each strip's own shortening, which the compensation draws\n",
+                      analysis::methodName(m), in.folder.c_str(), fit.misfitDrawn, fit.misfitFitted, fit.shares.stub,
+                      fit.shares.line, fit.misfitLengths);
         fits += buf;
       }
     } else {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "analysis/circuit.h"
 #include "analysis/options.h"
@@ -196,6 +197,13 @@ TEST(EmFiles, TouchstoneReadsBackAndFaultsAreNamed) {
   EXPECT_EQ(parseSetup("method\n").fault, "the line 'method' is not 'key value'");
 }
 
+artwork::Junction sharesOf(double stub, double line) {
+  artwork::Junction j;
+  j.stub = stub;
+  j.line = line;
+  return j;
+}
+
 artwork::Layout workedExample(analysis::Method m, const artwork::Junction& shares) {
   artwork::LayoutRequest lr;
   const analysis::Request r = analysis::parseRequest({"--microstrip"}, analysis::builtInDefaults());
@@ -214,7 +222,7 @@ analysis::Circuit workedBoard(const artwork::Layout& l) {
 }
 
 TEST(JunctionModel, CompensationDrawsWhatTheModelTakesAway) {
-  const artwork::Junction shares{0.7, 0.4};
+  const artwork::Junction shares = sharesOf(0.7, 0.4);
   for (const analysis::Method m : analysis::METHODS) {
     const artwork::Layout plain = workedExample(m, {});
     const artwork::Layout drawn = workedExample(m, shares);
@@ -246,7 +254,7 @@ TEST(JunctionModel, FitFindsTheSharesBehindAResponse) {
   // A response made by the model itself with known shares is fitted back to them.
   const artwork::Layout l = workedExample(analysis::Method::CRISTAL, {});
   const analysis::Circuit board = workedBoard(l);
-  const analysis::Circuit truth = artwork::junctionCircuit(board, l, {0.62, 0.35});
+  const analysis::Circuit truth = artwork::junctionCircuit(board, l, sharesOf(0.62, 0.35));
   std::vector<Sample> em;
   for (int k = 1; k <= 800; ++k) {
     const double f = 7.5 * k;
@@ -258,6 +266,13 @@ TEST(JunctionModel, FitFindsTheSharesBehindAResponse) {
   EXPECT_NEAR(fit.shares.line, 0.35, 0.011);
   EXPECT_LT(fit.misfitFitted, 0.005);
   EXPECT_GT(fit.misfitDrawn, 0.1);
+  // Each strip's own shortening fits at least as well, and is the shares' to a few micrometres.
+  EXPECT_LE(fit.misfitLengths, fit.misfitFitted * (1 + 1e-9));
+  for (std::size_t k = 0; k < l.stubs.size(); ++k)
+    EXPECT_NEAR(fit.lengths.stubExtra[k], 0.62 * artwork::throughWidth(l, k + 1) / 2, 0.02 / 25.4) << "stub " << k + 1;
+  for (std::size_t k = 0; k < l.lines.size(); ++k)
+    EXPECT_NEAR(fit.lengths.lineExtra[k], 0.35 * (l.stubs[k].width + l.stubs[k + 1].width) / 2, 0.02 / 25.4)
+        << "line " << k + 1;
 }
 
 Result runIn(const Folder& f, const std::string& binary, const std::vector<std::string>& args) {
@@ -302,6 +317,24 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   EXPECT_NE(r.out.find("# Cristal: 7 cells"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(+0.00 %)"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_regular_file(f.dir / "check/cristal/em.s2p"));
+
+  // A board that behaves as its circuit has no junction effect: the fit draws the design's lengths.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--method", "cristal", "--compensate-em", "check", "--table"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# Cristal: the junction model fitted to the full-wave result in check/cristal"), std::string::npos)
+      << r.out;
+  std::istringstream rows(r.out);
+  int strips = 0;
+  for (std::string line; std::getline(rows, line);) {
+    if (line.rfind("Cristal ", 0) != 0) continue;
+    std::istringstream w(line.substr(8));
+    std::string kind, number;
+    double width = 0, drawn = 0, designed = 0;
+    w >> kind >> number >> width >> drawn >> designed;
+    EXPECT_NEAR(drawn, designed, 0.0002) << line;  // inches: 5 um
+    ++strips;
+  }
+  EXPECT_EQ(strips, 11);
 }
 
 TEST(EmPrograms, RefusalsAndAMissingEngine) {
