@@ -137,6 +137,31 @@ std::string lengthSaid(double inches, bool mm) {
   return buf;
 }
 
+// A caution when the stubs of two neighbouring junctions cover more than half the line between
+// their centre lines: the junctions, not the lines, then set the response (the worked example's
+// Matthaei design: 69 %), and no choice of lengths makes the board meet its design.
+std::string crowdingCaution(const Layout& l, bool mm) {
+  double worst = 0;
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < l.lines.size(); ++k) {
+    const double covered = (l.stubs[k].width + l.stubs[k + 1].width) / 2.0 / l.lines[k].designed;
+    if (covered > worst) {
+      worst = covered;
+      at = k;
+    }
+  }
+  if (worst <= 0.5) return "";
+  const double scale = mm ? MM_PER_INCH : 1.0;
+  char buf[600];
+  std::snprintf(buf, sizeof buf,
+                "# %s: caution: stubs %zu and %zu (%.3f and %.3f %s wide) cover %.0f %% of the %.3f %s of line %zu,%zu "
+                "between their centre lines: the junctions, not the lines, set this board's response, and it cannot "
+                "be built well in this form; a thinner substrate, or Cristal's design, gives narrower stubs\n",
+                analysis::methodName(l.method), at + 1, at + 2, l.stubs[at].width * scale, l.stubs[at + 1].width * scale,
+                mm ? "mm" : "in", 100.0 * worst, l.lines[at].designed * scale, mm ? "mm" : "in", at + 1, at + 2);
+  return buf;
+}
+
 // --shares STUB,LINE: two finite reals.
 Junction parseShares(const std::string& text) {
   const std::size_t comma = text.find(',');
@@ -442,6 +467,10 @@ int layoutMain(const std::vector<std::string>& args) {
     }
     if (!emFolder.empty()) emFiles(emFolder, result.layouts, r, defaults, s.emCoarse, s.emLine, files);
     analysis::Placement placement(std::move(files));
+    // Where the junctions take most of a line, say so with the compensation or the full-wave check.
+    if (fitFolder || sharesText || s.compensate || !emFolder.empty()) {
+      for (const Layout& l : result.layouts) fits += crowdingCaution(l, s.mm);
+    }
     if (!fits.empty()) analysis::writeStandardOutput(fits);
     if (s.table) {
       // The design line without the method: the table holds both.

@@ -335,6 +335,14 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
     ++strips;
   }
   EXPECT_EQ(strips, 11);
+
+  // Matthaei's stubs cover most of the lines between them: the board cannot be built well, and
+  // the compensation says so; Cristal's does not draw the caution.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--compensate", "--table"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("# Matthaei: caution: stubs ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("cover 69 % of the"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("# Cristal: caution"), std::string::npos) << r.out;
 }
 
 TEST(EmPrograms, RefusalsAndAMissingEngine) {
