@@ -71,9 +71,11 @@ struct Junction {
   bool any() const { return stub != 0 || line != 0 || !stubExtra.empty() || !lineExtra.empty(); }
   bool fitted() const { return !stubExtra.empty() || !lineExtra.empty(); }
 };
-// The default shares: those fitted to full-wave simulations of the worked example's Cristal
-// artwork (Er 2.2, H 0.031 in; stubs 5 to 8 times as wide as the substrate is thick).
-inline const Junction DEFAULT_SHARES{0.68, 0.67, {}, {}};
+// The default shares: those that drew the best full-wave result of the worked example's Cristal
+// artwork (Er 2.2, H 0.031 in; stubs 5 to 8 times as wide as the substrate is thick), fitted to the
+// simulation of the artwork compensated with the shares fitted to the uncompensated one: its
+// centre then lies within 0.1 % of the circuit's.
+inline const Junction DEFAULT_SHARES{0.92, 0.44, {}, {}};
 
 // One strip as drawn: its width and length (the reference planes above), inches.
 struct DrawnStrip {

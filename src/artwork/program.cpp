@@ -311,7 +311,7 @@ std::string layoutHelp() {
          "                       at least the pad [1.0 mm]\n"
          "\n"
          "Junction compensation (the stubs and lines drawn longer by their shares of the junctions):\n"
-         "  --compensate         with the default shares [stub 0.68, line 0.67: fitted to full-wave\n"
+         "  --compensate         with the default shares [stub 0.92, line 0.44: fitted to full-wave\n"
          "                       simulations of the worked example, Er 2.2, H 0.031 in]\n"
          "  --shares STUB,LINE   with these shares\n"
          "  --compensate-em DIR  with each strip's shortening fitted, per method, to the full-wave result\n"
