@@ -34,18 +34,14 @@ void thirds(std::vector<double>& lines, double at, double side, double edge) {
   lines.push_back(at - side * 2.0 * edge / 3.0);
 }
 
-std::string number(double v) {
+// v in %g form with `digits` significant digits: 9 for the model (mm, far below the grid's
+// resolution), 17 for what a fit gave (read back to the bit).
+std::string number(double v, int digits = 9) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
   return buf;
 }
-
-// Full precision, for the lengths a fit gives (inches).
-std::string exact(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
+std::string exact(double v) { return number(v, 17); }
 
 std::string list(const std::vector<double>& v) {
   std::string t = "[";
