@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "analysis/options.h"
 #include "analysis/placement.h"
@@ -227,8 +228,11 @@ void makeFolder(const std::string& path) {
 
 // The full-wave check's files, per method M in DIR/M (or the line check in DIR/line): the
 // openEMS script, the circuit's response between the same ports, and the set-up quendrix-em reads.
-void emFiles(const std::string& folder, const std::vector<Layout>& layouts, const analysis::Request& r,
-             const Defaults& defaults, bool coarse, bool line, std::vector<analysis::Output>& files) {
+// Gives the folders written.
+std::vector<std::string> emFiles(const std::string& folder, const std::vector<Layout>& layouts,
+                                 const analysis::Request& r, const Defaults& defaults, bool coarse, bool line,
+                                 std::vector<analysis::Output>& files) {
+  std::vector<std::string> written;
   EmSettings settings;
   settings.coarse = coarse;
   const FilterSpec& fs = r.fs;
@@ -270,6 +274,7 @@ void emFiles(const std::string& folder, const std::vector<Layout>& layouts, cons
                 "with its feed lines";
     }
     makeFolder(dir);
+    written.push_back(dir);
     files.push_back({dir + "/" + EM_SCRIPT, emScript(model), "--openems"});
     files.push_back({dir + "/" + EM_CIRCUIT, circuitTouchstone(model, circuit, comment), "--openems"});
     files.push_back({dir + "/" + EM_SETUP,
@@ -278,6 +283,7 @@ void emFiles(const std::string& folder, const std::vector<Layout>& layouts, cons
                      "--openems"});
     if (line) break;
   }
+  return written;
 }
 
 }  // namespace
@@ -321,7 +327,8 @@ std::string layoutHelp() {
          "Full-wave check (microstrip):\n"
          "  --openems DIR        write, per method M, DIR/M/simulate.py (the openEMS simulation of the\n"
          "                       copper drawn), DIR/M/circuit.s2p (the circuit it was drawn for, between the\n"
-         "                       same ports) and DIR/M/em-setup.txt; quendrix-em DIR runs them\n"
+         "                       same ports) and DIR/M/em-setup.txt, removing the results of an earlier\n"
+         "                       simulation there; quendrix-em DIR runs them\n"
          "  --em-coarse          a coarser grid: a 20th of a wavelength, 0.3 mm at the edges\n"
          "  --em-line            instead of the filter, a plain line of the system impedance from port to\n"
          "                       port in DIR/line: the check of the set-up\n"
@@ -465,7 +472,8 @@ int layoutMain(const std::vector<std::string>& args) {
         files.push_back({fileName(prefix, l.method, "svg"), svgPreview(l, summary, u), "--prefix"});
       }
     }
-    if (!emFolder.empty()) emFiles(emFolder, result.layouts, r, defaults, s.emCoarse, s.emLine, files);
+    std::vector<std::string> staleResults;
+    if (!emFolder.empty()) staleResults = emFiles(emFolder, result.layouts, r, defaults, s.emCoarse, s.emLine, files);
     analysis::Placement placement(std::move(files));
     // Where the junctions take most of a line, say so with the compensation or the full-wave check.
     if (fitFolder || sharesText || s.compensate || !emFolder.empty()) {
@@ -479,6 +487,15 @@ int layoutMain(const std::vector<std::string>& args) {
       analysis::writeStandardOutput(dimensionTable(result.layouts, designLine, u));
     }
     placement.complete();
+    // The results of an earlier simulation in those folders belong to another set-up: removed, so
+    // that neither quendrix-em --report nor a fit takes them for this one's.
+    for (const std::string& dir : staleResults) {
+      for (const char* name : {EM_RESULT, EM_TOUCHSTONE}) {
+        const std::string path = dir + "/" + name;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+          throw OptionError{"--openems", "cannot remove the earlier result " + path + ": " + std::strerror(errno)};
+      }
+    }
     return 0;
   } catch (const OptionError& e) {
     std::fprintf(stderr, "quendrix-layout: %s: %s\n", e.option.c_str(), e.what.c_str());

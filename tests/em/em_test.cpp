@@ -336,6 +336,13 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   }
   EXPECT_EQ(strips, 11);
 
+  // A new set-up in the folder removes the results of the old one.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--method", "cristal", "--compensate", "--openems", "check"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(f.dir / "check/cristal/em-result.txt"));
+  EXPECT_FALSE(fs::exists(f.dir / "check/cristal/em.s2p"));
+  EXPECT_TRUE(fs::exists(f.dir / "check/matthaei/em-result.txt"));  // not written this time
+
   // Matthaei's stubs cover most of the lines between them: the board cannot be built well, and
   // the compensation says so; Cristal's does not draw the caution.
   r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--compensate", "--table"});
