@@ -4,6 +4,7 @@
 #include "em/program.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +117,19 @@ void checkFolder(const std::string& dir, bool report, const std::string& python)
   if (!setup.fault.empty()) throw CheckError{setupPath + ": " + setup.fault};
   const std::string resultPath = dir + "/" + artwork::EM_RESULT;
   if (!report) {
+    // One simulation a folder at a time: openEMS clears its folder when it starts. The lock is
+    // held by this process and the engine it starts, and goes with them however they end.
+    const std::string lockPath = dir + "/openems.lock";
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
+    if (lock < 0) throw CheckError{"cannot open " + lockPath + ": " + std::strerror(errno)};
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      ::close(lock);
+      throw CheckError{"the simulation in " + dir + " is being run by another quendrix-em; wait for it to end"};
+    }
+    struct Unlock {
+      int fd;
+      ~Unlock() { ::close(fd); }
+    } unlock{lock};
     std::fprintf(stderr, "quendrix-em: %s: running openEMS on %lld cells (its output goes to %s/openems.log)\n",
                  dir.c_str(), setup.setup.cells, dir.c_str());
     const int status = run({python, artwork::EM_SCRIPT}, dir, "openems.log");

@@ -1,6 +1,9 @@
 // The full-wave check without the engine: the grid and the model of an artwork, the files
 // quendrix-em reads and the figures it compares, and both programs run as built.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -376,6 +379,18 @@ TEST(EmPrograms, RefusalsAndAMissingEngine) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_FALSE(fs::exists(f.dir / "x"));
+
+  // A folder whose simulation another run holds is left alone.
+  {
+    ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "busy", "--em-line", "--em-coarse"}).status, 0);
+    const int held = ::open((f.dir / "busy/line/openems.lock").c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const Result busy = runIn(f, QUENDRIX_EM_BINARY, {"--python", "/bin/true", "busy"});
+    ::close(held);
+    EXPECT_EQ(busy.status, 1);
+    EXPECT_NE(busy.err.find("is being run by another quendrix-em"), std::string::npos) << busy.err;
+  }
 
   // A python without openEMS: the way to install it, status 1.
   ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
