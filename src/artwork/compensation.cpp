@@ -85,7 +85,7 @@ JunctionFit fitJunction(const analysis::Circuit& board, const Layout& l, const s
   for (std::size_t k = 0; k < lines; ++k)
     each.lineExtra.push_back(fit.shares.line * (l.stubs[k].width + l.stubs[k + 1].width) / 2.0);
   double eachBest = misfit(junctionCircuit(board, l, each), used, f0);
-  for (double step = 0.1 / 25.4; step > 0.002 / 25.4; step /= 2) {
+  for (double step = 0.1 / MM_PER_INCH; step > 0.002 / MM_PER_INCH; step /= 2) {
     for (bool better = true; better;) {
       better = false;
       for (std::size_t p = 0; p < (stubs + 1) / 2 + (lines + 1) / 2; ++p) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "analysis/response.h"
+#include "artwork/em_result.h"
 
 namespace quendrix::artwork {
 
@@ -332,19 +333,10 @@ if __name__ == '__main__':
 std::string circuitTouchstone(const EmModel& m, const analysis::Circuit& c, const std::string& comment) {
   std::string t = "! Quendrix circuit response: " + comment + "\n";
   t += "! Between the artwork's ports, both referenced to z0, as the full-wave result beside it\n";
-  t += "# MHz S DB R " + number(m.z0) + "\n";
-  t += "! f_MHz S11_dB S11_deg S21_dB S21_deg S12_dB S12_deg S22_dB S22_deg\n";
+  t += touchstoneHeader(m.z0);
   for (const double f : m.frequencies) {
     const analysis::SParameters p = analysis::analyse(c, f, m.z0, m.z0);
-    char buf[200];
-    const double d11 = analysis::reportedDb(analysis::magnitudeDb(p.s11));
-    const double a11 = analysis::angleDegrees(p.s11);
-    const double d21 = analysis::reportedDb(p.s21Db), a21 = analysis::angleDegrees(p.s21Angle);
-    const double d22 = analysis::reportedDb(analysis::magnitudeDb(p.s22));
-    const double a22 = analysis::angleDegrees(p.s22);
-    std::snprintf(buf, sizeof buf, "%.6f %.8f %.6f %.8f %.6f %.8f %.6f %.8f %.6f\n", f, d11, a11, d21, a21, d21, a21,
-                  d22, a22);
-    t += buf;
+    t += touchstoneRow(f, p.s11, p.s21, p.s22);
   }
   return t;
 }

@@ -44,9 +44,9 @@ struct EmMesh {
   std::size_t cells() const { return (x.size() - 1) * (y.size() - 1) * (z.size() - 1); }
 };
 
-// Grid lines through `fixed` (ascending after sorting; lines closer than `merge` become one),
-// from `from` to `to`, the gaps filled so that no cell is wider than `maxStep` and neighbouring
-// cells differ by at most `ratio`.
+// Grid lines through `fixed` (sorted; lines closer than `merge` become one, half way between),
+// from the lowest to the highest, the gaps filled so that no cell is wider than `maxStep` and
+// neighbouring cells differ by at most `ratio` (a little more across gaps of a few cells).
 std::vector<double> smoothLines(std::vector<double> fixed, double maxStep, double ratio, double merge);
 
 // Everything the simulation of one layout is made of, mm.

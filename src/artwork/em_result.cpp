@@ -3,9 +3,27 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
+#include "analysis/response.h"
+
 namespace quendrix::artwork {
+
+std::string touchstoneHeader(double z0) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.9g", z0);
+  return std::string("# MHz S DB R ") + buf + "\n! f_MHz S11_dB S11_deg S21_dB S21_deg S12_dB S12_deg S22_dB S22_deg\n";
+}
+
+std::string touchstoneRow(double f, const Complex& s11, const Complex& s21, const Complex& s22) {
+  auto db = [](const Complex& s) { return analysis::reportedDb(analysis::magnitudeDb(s)); };
+  const double d21 = db(s21), a21 = analysis::angleDegrees(s21);
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%.6f %.8f %.6f %.8f %.6f %.8f %.6f %.8f %.6f\n", f, db(s11),
+                analysis::angleDegrees(s11), d21, a21, d21, a21, db(s22), analysis::angleDegrees(s22));
+  return buf;
+}
 
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);

@@ -28,6 +28,11 @@ struct SamplesResult {
 // "f S11re S11im S21re S21im" a line.
 SamplesResult parseResult(const std::string& text);
 
+// The lines both Touchstone files of the check share (MHz, S in dB and degrees, both ports
+// referenced to z0): the option line with its column names, and one data row.
+std::string touchstoneHeader(double z0);
+std::string touchstoneRow(double f, const Complex& s11, const Complex& s21, const Complex& s22);
+
 // The whitespace-separated words of a line; a finite real read whole from text.
 std::vector<std::string> words(const std::string& line);
 bool finiteReal(const std::string& text, double& v);

@@ -252,9 +252,9 @@ std::vector<std::string> emFiles(const std::string& folder, const std::vector<La
     band.mirror = 2.0 * static_cast<double>(fs.f0) - skirt;
   }
   band.ripple = statedRipple(fs);
+  // The feed lines as the layouts synthesized them: the system impedance's strip.
+  const Strip system = synthesizeStrip(r.c, fs.f0, fs.z0, searches);
   for (const Layout& l : layouts) {
-    // The feed lines as the layout synthesized them: the system impedance's strip.
-    const Strip system = synthesizeStrip(r.c, fs.f0, fs.z0, searches);
     const std::string dir = folder + "/" + (line ? "line" : methodFolder(l.method));
     analysis::Circuit circuit;
     std::string comment;

@@ -2,24 +2,20 @@
 #include "em/check.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 #include <sstream>
 
 namespace quendrix::em {
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
 using artwork::finiteReal;
 using artwork::textLines;
 using artwork::words;
 
-bool real(const std::string& text, double& v) { return finiteReal(text, v); }
-std::vector<std::string> lines(const std::string& text) { return textLines(text); }
 
 double lossDb(const Complex& s) { return -20.0 * std::log10(std::max(std::abs(s), 1e-15)); }
 
@@ -55,7 +51,7 @@ std::string fixed(double v, int decimals) {
 EmSetupResult parseSetup(const std::string& text) {
   EmSetupResult r;
   std::map<std::string, std::string> values;
-  for (const std::string& l : lines(text)) {
+  for (const std::string& l : textLines(text)) {
     if (l.empty() || l[0] == '#') continue;
     const std::vector<std::string> w = words(l);
     if (w.size() != 2) {
@@ -73,14 +69,14 @@ EmSetupResult parseSetup(const std::string& text) {
       {"f0", &r.setup.f0},       {"flow", &r.setup.flow},     {"fhigh", &r.setup.fhigh}, {"skirt", &r.setup.skirt},
       {"mirror", &r.setup.mirror}, {"ripple", &r.setup.ripple}, {"z0", &r.setup.z0}};
   for (const auto& [key, target] : reals) {
-    if (!values.count(key) || !real(values[key], *target)) {
+    if (!values.count(key) || !finiteReal(values[key], *target)) {
       r.fault = std::string("its '") + key + "' is missing or not a number";
       return r;
     }
   }
   double filter = 1, cells = 0;
-  if (!values.count("filter") || !real(values["filter"], filter) || !values.count("cells") ||
-      !real(values["cells"], cells)) {
+  if (!values.count("filter") || !finiteReal(values["filter"], filter) || !values.count("cells") ||
+      !finiteReal(values["cells"], cells)) {
     r.fault = "its 'filter' or 'cells' is missing or not a number";
     return r;
   }
@@ -94,7 +90,7 @@ SamplesResult parseTouchstone(const std::string& text) {
   SamplesResult r;
   bool option = false;
   int number = 0;
-  for (const std::string& l : lines(text)) {
+  for (const std::string& l : textLines(text)) {
     ++number;
     std::string data = l.substr(0, l.find('!'));
     const std::vector<std::string> w = words(data);
@@ -114,12 +110,12 @@ SamplesResult parseTouchstone(const std::string& text) {
     }
     double v[9];
     bool ok = w.size() == 9 && option;
-    for (std::size_t i = 0; ok && i < 9; ++i) ok = real(w[i], v[i]);
+    for (std::size_t i = 0; ok && i < 9; ++i) ok = finiteReal(w[i], v[i]);
     if (!ok) {
       r.fault = "line " + std::to_string(number) + " is not a frequency and four S-parameters";
       return r;
     }
-    auto s = [&](int k) { return std::polar(std::pow(10.0, v[k] / 20.0), v[k + 1] * PI / 180.0); };
+    auto s = [&](int k) { return std::polar(std::pow(10.0, v[k] / 20.0), v[k + 1] * std::numbers::pi / 180.0); };
     r.samples.push_back({v[0], s(1), s(3)});
   }
   if (r.samples.empty()) r.fault = "it holds no frequency";
@@ -127,20 +123,13 @@ SamplesResult parseTouchstone(const std::string& text) {
 }
 
 std::string touchstone(const std::vector<Sample>& samples, double z0, const std::string& comment) {
-  char buf[256];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%g", z0);
   std::string t = "! Quendrix full-wave response: " + comment + "\n";
   t += "! Computed by openEMS with port 1 excited; S22 = S11 and S12 = S21 by the board's mirror symmetry\n";
   t += std::string("! Both ports referenced to z0 = ") + buf + " ohms at the artwork's ports\n";
-  t += std::string("# MHz S DB R ") + buf + "\n";
-  t += "! f_MHz S11_dB S11_deg S21_dB S21_deg S12_dB S12_deg S22_dB S22_deg\n";
-  for (const Sample& s : samples) {
-    const double d11 = -lossDb(s.s11), a11 = std::arg(s.s11) * 180.0 / PI;
-    const double d21 = -lossDb(s.s21), a21 = std::arg(s.s21) * 180.0 / PI;
-    std::snprintf(buf, sizeof buf, "%.6f %.8f %.6f %.8f %.6f %.8f %.6f %.8f %.6f\n", s.f, d11, a11, d21, a21, d21, a21,
-                  d11, a11);
-    t += buf;
-  }
+  t += artwork::touchstoneHeader(z0);
+  for (const Sample& s : samples) t += artwork::touchstoneRow(s.f, s.s11, s.s21, s.s11);
   return t;
 }
 
