@@ -1,9 +1,11 @@
 // The junction model's circuit and its fit to a full-wave result.
 #include "artwork/compensation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/response.h"
+#include "lines/lines.h"
 
 namespace quendrix::artwork {
 
@@ -18,11 +20,27 @@ analysis::Circuit boardCircuit(const FilterSpec& fs, const Construction& c, cons
   return circuit;
 }
 
+namespace {
+
+// A microstrip element analysed at another width (msimp under the design's cover, 10 inches up).
+void setWidth(analysis::Element& e, double width) {
+  const auto w = static_cast<float>(width);
+  if (e.model != analysis::LineModel::MICROSTRIP || w == e.w) return;
+  e.w = w;
+  const MicrostripStatic st = msimp(e.msEr, e.h, 10.0f, e.t, e.w);
+  e.ef = st.ef;
+  e.zo = st.zo;
+  e.zoa = st.zoa;
+}
+
+}  // namespace
+
 analysis::Circuit junctionCircuit(const analysis::Circuit& board, const Layout& l, const Junction& shares) {
   analysis::Circuit c = board;
   for (analysis::Element& e : c.elements) {
     if (e.k < 1) continue;  // a feed line
     const auto k = static_cast<std::size_t>(e.k);
+    setWidth(e, e.stub ? l.stubs[k - 1].width : l.lines[k - 1].width);
     if (e.stub) {
       e.length = l.stubs[k - 1].length - shares.stub * throughWidth(l, k) / 2.0;
       if (k <= shares.stubExtra.size()) e.length -= shares.stubExtra[k - 1];
@@ -113,6 +131,232 @@ JunctionFit fitJunction(const analysis::Circuit& board, const Layout& l, const s
   fit.misfitLengths = misfit(junctionCircuit(board, l, fit.lengths), em, f0);
   fit.misfitDrawn = misfit(junctionCircuit(board, l, {}), em, f0);
   return fit;
+}
+
+BandTuning tuneForBand(const analysis::Circuit& board, const Layout& l, const Junction& fitted,
+                       const std::vector<Sample>& em, const TuningGoal& goal, const std::vector<EarlierPass>& earlier) {
+  const double flow = goal.flow, fhigh = goal.fhigh;
+  // The values of the drawing that move, a value per mirror pair: first the strips' lengths in
+  // the model (designed + y: the drawn lengths less the fitted shortening), then their widths
+  // (designed + y). The tuning starts from the board as simulated.
+  const std::size_t stubs = l.stubs.size(), lines = l.lines.size();
+  const std::size_t halfStubs = (stubs + 1) / 2, pairs = halfStubs + (lines + 1) / 2;
+  const std::size_t unknowns = goal.widths ? 2 * pairs : pairs;  // the first ones of y are tuned
+  auto strip = [&](const Layout& of, std::size_t p) -> const DrawnStrip& {
+    return p < halfStubs ? of.stubs[p] : of.lines[p - halfStubs];
+  };
+  auto shortening = [&](std::size_t p) {
+    const std::vector<double>& v = p < halfStubs ? fitted.stubExtra : fitted.lineExtra;
+    const std::size_t i = p < halfStubs ? p : p - halfStubs;
+    return i < v.size() ? v[i] : 0.0;
+  };
+  auto drawing = [&](const Layout& of) {
+    std::vector<double> y(2 * pairs);
+    for (std::size_t p = 0; p < pairs; ++p) {
+      y[p] = strip(of, p).length - shortening(p) - strip(of, p).designed;
+      y[pairs + p] = strip(of, p).width - strip(of, p).designedWidth;
+    }
+    return y;
+  };
+  const std::vector<double> start = drawing(l);
+
+  // The model at y: the designed board with its strips so long and so wide.
+  auto model = [&](const std::vector<double>& y) {
+    analysis::Circuit c = board;
+    for (analysis::Element& e : c.elements) {
+      if (e.k < 1) continue;
+      std::size_t i = static_cast<std::size_t>(e.k) - 1;
+      const std::size_t n = e.stub ? stubs : lines;
+      if (i >= (n + 1) / 2) i = n - 1 - i;  // the mirror image's pair
+      const std::size_t p = e.stub ? i : halfStubs + i;
+      e.length += y[p];
+      setWidth(e, e.w + y[pairs + p]);
+    }
+    return c;
+  };
+  const analysis::Circuit asDrawn = model(start);
+  auto at = [&](const analysis::Circuit& c, double f) { return analysis::analyse(c, f, c.zSource, c.zSource); };
+
+  // Where the board is judged, with what the fitted model misses there (the remainder): the band,
+  // where the board also radiates (the power neither reflected nor transmitted, which a small
+  // change of the strips leaves as it is), and the skirts, where the designed circuit loses from
+  // 3 to 20 dB (from 0.5·f0 to 1.5·f0): there |S21| may exceed the design's by 1 dB at most, so
+  // that the match is not bought by a wider band.
+  struct Point {
+    double f;
+    bool skirt;
+    Complex rest;
+    double radiated = 0, limit = 0;
+    std::vector<Complex> slope;  // the model's error per change of y, learnt from earlier passes
+  };
+  std::vector<Point> points;
+  BandTuning t;
+  for (const Sample& s : em) {
+    if (s.f >= flow - 1e-6 && s.f <= fhigh + 1e-6) {
+      const double radiated = std::max(0.0, 1.0 - std::norm(s.s11) - std::norm(s.s21));
+      points.push_back({s.f, false, s.s11 - at(asDrawn, s.f).s11, radiated, 0, {}});
+      t.worstNow = std::max(t.worstNow, std::abs(s.s11));
+      t.transmittedNow = std::min(t.transmittedNow, std::abs(s.s21));
+    } else if (s.f >= 0.5 * board.f0 && s.f <= 1.5 * board.f0) {
+      const double designed = std::abs(at(board, s.f).s21);
+      if (designed > std::pow(10.0, -3.0 / 20) || designed < std::pow(10.0, -20.0 / 20)) continue;
+      points.push_back({s.f, true, s.s21 - at(asDrawn, s.f).s21, 0, designed * std::pow(10.0, 1.0 / 20), {}});
+    }
+  }
+  for (Point& p : points) p.slope.assign(2 * pairs, Complex{});
+
+  // What earlier simulations teach (Broyden's update, as aggressive space mapping does it): the
+  // full-wave change from this drawing to an earlier one, less the model's change, is the model's
+  // error along that step; it is added in proportion to the step's share along it, so that the
+  // prediction passes through every simulation of the design, not only the last.
+  for (const EarlierPass& e : earlier) {
+    std::vector<double> step = drawing(e.layout);
+    double norm2 = 0;
+    for (std::size_t q = 0; q < step.size(); ++q) {
+      step[q] -= start[q];
+      norm2 += step[q] * step[q];
+    }
+    if (!(norm2 > 0)) continue;
+    const analysis::Circuit there = model(drawing(e.layout));
+    for (Point& p : points) {
+      const Sample* s = nullptr;
+      for (const Sample& c : e.samples)
+        if (std::abs(c.f - p.f) < 1e-6) s = &c;
+      if (!s) continue;
+      const Sample* now = nullptr;
+      for (const Sample& c : em)
+        if (c.f == p.f) now = &c;
+      const Complex emChange = p.skirt ? s->s21 - now->s21 : s->s11 - now->s11;
+      const Complex modelChange = p.skirt ? at(there, p.f).s21 - at(asDrawn, p.f).s21 : at(there, p.f).s11 - at(asDrawn, p.f).s11;
+      Complex predictedChange = modelChange;
+      for (std::size_t q = 0; q < step.size(); ++q) predictedChange += p.slope[q] * step[q];
+      const Complex error = emChange - predictedChange;
+      for (std::size_t q = 0; q < step.size(); ++q) p.slope[q] += error * (step[q] / norm2);
+    }
+  }
+
+  // The prediction at y: the largest |S11| over the band, the smallest |S21| there, and the most a
+  // skirt's |S21| exceeds its limit.
+  struct Prediction {
+    double worstS11 = 0, transmitted = 1, over = 0;
+  };
+  auto predicted = [&](const std::vector<double>& y) {
+    const analysis::Circuit c = model(y);
+    Prediction r;
+    for (const Point& p : points) {
+      const analysis::SParameters m = at(c, p.f);
+      Complex v = (p.skirt ? m.s21 : m.s11) + p.rest;
+      for (std::size_t q = 0; q < y.size(); ++q) v += p.slope[q] * (y[q] - start[q]);
+      if (p.skirt) {
+        r.over = std::max(r.over, std::abs(v) - p.limit);
+      } else {
+        r.worstS11 = std::max(r.worstS11, std::abs(v));
+        r.transmitted = std::min(r.transmitted, std::sqrt(std::max(0.0, 1.0 - std::norm(v) - p.radiated)));
+      }
+    }
+    return r;
+  };
+  // What is minimized: the worse of the largest |S11| and the |S11| that would lose as much as the
+  // band's largest loss (the board radiates, so its loss exceeds its mismatch), down to the
+  // target; the skirts' excess; and the changes, 0.001 of |S11| for a change of 0.1 mm.
+  const double unit = 0.1 / MM_PER_INCH;
+  auto full = [&](const std::vector<double>& x) {
+    std::vector<double> y = start;
+    std::copy(x.begin(), x.end(), y.begin());
+    return y;
+  };
+  auto cost = [&](const std::vector<double>& x) {
+    double changes = 0;
+    for (std::size_t p = 0; p < unknowns; ++p) changes += ((x[p] - start[p]) / unit) * ((x[p] - start[p]) / unit);
+    const Prediction p = predicted(full(x));
+    const double lost = std::sqrt(std::max(0.0, 1.0 - p.transmitted * p.transmitted));
+    return std::max({p.worstS11, lost, goal.target}) + p.over + 0.001 * changes;
+  };
+
+  // Nelder and Mead's simplex, restarted from its best with a smaller simplex until the simplex is
+  // a micrometre across: the largest |S11| has ridges where the worst frequency changes hands.
+  std::vector<double> best(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(unknowns));
+  double bestCost = cost(best);
+  for (double size = 4 * unit; size > 0.01 * unit; size /= 2) {
+    std::vector<std::vector<double>> simplex(unknowns + 1, best);
+    std::vector<double> value(unknowns + 1, bestCost);
+    for (std::size_t p = 0; p < unknowns; ++p) {
+      simplex[p + 1][p] += size;
+      value[p + 1] = cost(simplex[p + 1]);
+    }
+    std::vector<std::size_t> order(unknowns + 1);
+    for (int step = 0; step < 300 * static_cast<int>(unknowns); ++step) {
+      for (std::size_t i = 0; i <= unknowns; ++i) order[i] = i;
+      std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return value[a] < value[b]; });
+      const std::size_t lo = order.front(), hi = order.back(), next = order[unknowns - 1];
+      if (value[hi] - value[lo] < 1e-9) break;
+      std::vector<double> centre(unknowns, 0.0);
+      for (std::size_t i = 0; i <= unknowns; ++i)
+        if (i != hi)
+          for (std::size_t p = 0; p < unknowns; ++p) centre[p] += simplex[i][p] / static_cast<double>(unknowns);
+      auto along = [&](double a) {
+        std::vector<double> x(unknowns);
+        for (std::size_t p = 0; p < unknowns; ++p) x[p] = centre[p] + a * (simplex[hi][p] - centre[p]);
+        return x;
+      };
+      auto take = [&](std::vector<double> x, double v) {
+        simplex[hi] = std::move(x);
+        value[hi] = v;
+      };
+      const std::vector<double> reflected = along(-1);
+      const double r = cost(reflected);
+      if (r < value[lo]) {
+        std::vector<double> expanded = along(-2);
+        const double e = cost(expanded);
+        if (e < r) take(std::move(expanded), e);
+        else take(reflected, r);
+      } else if (r < value[next]) {
+        take(reflected, r);
+      } else {
+        std::vector<double> contracted = along(r < value[hi] ? -0.5 : 0.5);
+        const double c = cost(contracted);
+        if (c < std::min(r, value[hi])) {
+          take(std::move(contracted), c);
+        } else {  // shrink towards the best
+          for (std::size_t i = 0; i <= unknowns; ++i) {
+            if (i == lo) continue;
+            for (std::size_t p = 0; p < unknowns; ++p) simplex[i][p] = simplex[lo][p] + 0.5 * (simplex[i][p] - simplex[lo][p]);
+            value[i] = cost(simplex[i]);
+          }
+        }
+      }
+    }
+    for (std::size_t i = 0; i <= unknowns; ++i) {
+      if (value[i] < bestCost) {
+        bestCost = value[i];
+        best = simplex[i];
+      }
+    }
+  }
+  const std::vector<double> y = full(best);
+  const Prediction tuned = predicted(y);
+  t.worstTuned = tuned.worstS11;
+  t.transmittedTuned = tuned.transmitted;
+
+  // Drawn = designed + y + the fitted shortening; the widths designed + y, where they differ.
+  Junction& j = t.compensation;
+  j.stubExtra.assign(stubs, 0.0);
+  j.lineExtra.assign(lines, 0.0);
+  bool widened = false;
+  for (std::size_t p = pairs; p < 2 * pairs; ++p) widened = widened || y[p] != 0;
+  if (widened) {
+    j.stubWiden.assign(stubs, 0.0);
+    j.lineWiden.assign(lines, 0.0);
+  }
+  for (std::size_t p = 0; p < pairs; ++p) {
+    const bool stub = p < halfStubs;
+    const std::size_t i = stub ? p : p - halfStubs, n = stub ? stubs : lines;
+    for (const std::size_t k : {i, n - 1 - i}) {
+      (stub ? j.stubExtra : j.lineExtra)[k] = y[p] + shortening(p);
+      if (widened) (stub ? j.stubWiden : j.lineWiden)[k] = y[pairs + p];
+    }
+  }
+  return t;
 }
 
 }  // namespace quendrix::artwork

@@ -72,6 +72,7 @@ EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, cons
   m.xMin = m.port1 - m.portLength;
   m.xMax = m.port2 + m.portLength;
   m.zMax = m.h + s.margin;
+  m.endEnergy = s.coarse ? 1e-4 : 1e-5;
   for (int k = 1; k <= FREQUENCY_STEPS; ++k) m.frequencies.push_back(2.0 * m.f0 * k / FREQUENCY_STEPS);
   return m;
 }
@@ -265,13 +266,14 @@ std::string emScript(const EmModel& m) {
   t += "MESH_X = " + list(m.mesh.x) + "\n";
   t += "MESH_Y = " + list(m.mesh.y) + "\n";
   t += "MESH_Z = " + list(m.mesh.z) + "\n";
+  t += "END_ENERGY = " + number(m.endEnergy) + "\n";
   t += "FREQUENCIES = np.arange(1, " + std::to_string(FREQUENCY_STEPS + 1) + ") * (2 * F0 / " +
        std::to_string(FREQUENCY_STEPS) + ")\n";
   t += R"PY(
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    fdtd = openEMS(NrTS=1000000, EndCriteria=1e-4)
+    fdtd = openEMS(NrTS=1000000, EndCriteria=END_ENERGY)
     fdtd.SetGaussExcite(F0 * 1e6, F0 * 1e6)
     # Absorbing layers on every face but the ground plane, the box's bottom.
     fdtd.SetBoundaryCond(['PML_8', 'PML_8', 'PML_8', 'PML_8', 'PEC', 'PML_8'])
@@ -361,6 +363,10 @@ std::string emSetupFile(const EmModel& m, const EmBand& b, const std::string& me
     t += "extra-stub-" + std::to_string(k + 1) + " " + exact(drawn.stubExtra[k]) + "\n";
   for (std::size_t k = 0; k < drawn.lineExtra.size(); ++k)
     t += "extra-line-" + std::to_string(k + 1) + " " + exact(drawn.lineExtra[k]) + "\n";
+  for (std::size_t k = 0; k < drawn.stubWiden.size(); ++k)
+    t += "widen-stub-" + std::to_string(k + 1) + " " + exact(drawn.stubWiden[k]) + "\n";
+  for (std::size_t k = 0; k < drawn.lineWiden.size(); ++k)
+    t += "widen-line-" + std::to_string(k + 1) + " " + exact(drawn.lineWiden[k]) + "\n";
   return t;
 }
 

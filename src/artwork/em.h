@@ -19,7 +19,9 @@
 //   cell wider than a fortieth of the wavelength in the substrate at the highest frequency, and
 //   neighbouring cells within a ratio of 1.4; four cells across the substrate;
 // - the excitation is a Gaussian pulse covering 0 to 2·f0; the run ends when the energy in the
-//   box has fallen by 40 dB.
+//   box has fallen by 50 dB. The response is the Fourier transform of the ports' signals up to
+//   that end: at 40 dB the filter still rings, and the cut leaves a ripple of about 0.1 dB in
+//   |S21|, 1/T (about 90 MHz) from crest to crest, that would pass for the board's own.
 #pragma once
 
 #include <string>
@@ -31,8 +33,8 @@
 namespace quendrix::artwork {
 
 // How fine the simulation is: the default follows the rules above; coarse halves the resolution
-// (a twentieth of a wavelength, 0.3 mm at the edges, two cells across the substrate) for a quick
-// look or a check of the set-up.
+// (a twentieth of a wavelength, 0.3 mm at the edges, two cells across the substrate, the run
+// ended at 40 dB) for a quick look or a check of the set-up.
 struct EmSettings {
   bool coarse = false;
   double margin = 20.0;  // mm, beyond the copper in y and above the substrate
@@ -67,6 +69,7 @@ struct EmModel {
   double portLength = 0;      // the port section beyond each artwork port
   double feedShift = 0, measurementShift = 0;  // from the box's end, along the port section
   EmMesh mesh;
+  double endEnergy = 1e-5;    // the run ends when the energy in the box has fallen to this fraction
   std::vector<double> frequencies;  // MHz, where the S-parameters are computed
 };
 

@@ -53,7 +53,8 @@ std::string layoutSummary(const Layout& l, const FilterSpec& fs, const Construct
                 static_cast<double>(fs.ripple), fs.n, static_cast<double>(fs.f0), static_cast<double>(fs.bw),
                 static_cast<double>(fs.z0), ms ? "microstrip" : "stripline", ms ? "H" : "B",
                 static_cast<double>(c.height), static_cast<double>(c.er), static_cast<double>(c.thick)) +
-         (l.compensation.fitted() ? std::string(", junctions compensated (lengths fitted to a full-wave result)")
+         (l.compensation.widened()  ? std::string(", junctions compensated (lengths and widths fitted to a full-wave result)")
+          : l.compensation.fitted() ? std::string(", junctions compensated (lengths fitted to a full-wave result)")
           : l.compensation.any()
               ? format(", junctions compensated (shares stub %.3f, line %.3f)", l.compensation.stub, l.compensation.line)
               : std::string());
@@ -232,19 +233,26 @@ std::string dimensionTable(const std::vector<Layout>& layouts, const std::string
   t += "# x: a stub's centre line, a line's or feed's left end; the origin half way between the ports\n";
   // Compensated lengths come with the design's beside them.
   bool compensated = false;
-  for (const Layout& l : layouts) compensated = compensated || l.compensation.any();
+  bool widened = false;  // and tuned widths with the designed ones
+  for (const Layout& l : layouts) {
+    compensated = compensated || l.compensation.any();
+    widened = widened || l.compensation.widened();
+  }
   if (compensated) {
     for (const Layout& l : layouts) {
       if (l.compensation.fitted()) {
-        t += format("# %s: junctions compensated by lengths fitted to a full-wave result\n",
-                    analysis::methodName(l.method));
+        t += format("# %s: junctions compensated by %s fitted to a full-wave result\n", analysis::methodName(l.method),
+                    l.compensation.widened() ? "lengths and widths" : "lengths");
       } else {
         t += format("# %s: junctions compensated with the shares stub %.3f, line %.3f: drawn = designed + share x the "
                     "crossing strip's half width\n",
                     analysis::methodName(l.method), l.compensation.stub, l.compensation.line);
       }
     }
-    t += "# method   strip             width     length_drawn  length_designed               x    z_ohms  vias_per_end\n";
+    t += widened ? "# method   strip             width   width_designed     length_drawn  length_designed               x    "
+                   "z_ohms  vias_per_end\n"
+                 : "# method   strip             width     length_drawn  length_designed               x    z_ohms  "
+                   "vias_per_end\n";
   } else {
     t += "# method   strip             width          length               x    z_ohms  vias_per_end\n";
   }
@@ -252,6 +260,7 @@ std::string dimensionTable(const std::vector<Layout>& layouts, const std::string
   auto row = [&](const Layout& l, const DrawnStrip& s, int vias) {
     t += format("%-10s %-10s", analysis::methodName(l.method), s.name.c_str());
     t += format(number, s.width * u.scale());
+    if (widened) t += format(u.mm ? "%17.7f" : "%17.8f", s.designedWidth * u.scale());
     t += format(number, s.length * u.scale());
     if (compensated) t += format(u.mm ? "%17.7f" : "%17.8f", s.designed * u.scale());
     const double x = s.x * u.scale();

@@ -126,7 +126,7 @@ LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
         return fail(constructionOption,
                     method + " " + stripName(true, k) + " (" + ohms(zStub) + " ohms) needs an unrealizable strip width");
       const double stubLength = matthaei ? row.qwsm : row.qwsc;
-      l.stubs.push_back({stripName(true, k), stub.w, stubLength, stubLength, 0, stub.z});
+      l.stubs.push_back({stripName(true, k), stub.w, stubLength, stubLength, stub.w, 0, stub.z});
       if (!row.hasLine) continue;
       const Strip& line = matthaei ? row.lineMatthaei : row.lineCristal;
       const float zLine = matthaei ? ed.zlm(k) : ed.zlc(k);
@@ -134,11 +134,25 @@ LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
         return fail(constructionOption,
                     method + " " + stripName(false, k) + " (" + ohms(zLine) + " ohms) needs an unrealizable strip width");
       const double lineLength = matthaei ? row.qwlm : row.qwlc;
-      l.lines.push_back({stripName(false, k), line.w, lineLength, lineLength, 0, line.z});
+      l.lines.push_back({stripName(false, k), line.w, lineLength, lineLength, line.w, 0, line.z});
     }
     if (!system.realizable)
       return fail(constructionOption, "the feed lines (" + ohms(fs.z0) + " ohms, the system impedance) need an "
                                       "unrealizable strip width");
+
+    // The widths a tuning for the band asks for, the designed ones kept beside them.
+    for (std::size_t k = 0; k < l.stubs.size(); ++k) {
+      l.stubs[k].designedWidth = l.stubs[k].width;
+      if (k < r.compensation.stubWiden.size()) l.stubs[k].width += r.compensation.stubWiden[k];
+    }
+    for (std::size_t k = 0; k < l.lines.size(); ++k) {
+      l.lines[k].designedWidth = l.lines[k].width;
+      if (k < r.compensation.lineWiden.size()) l.lines[k].width += r.compensation.lineWiden[k];
+    }
+    for (const std::vector<DrawnStrip>* strips : {&l.stubs, &l.lines})
+      for (const DrawnStrip& s : *strips)
+        if (!(s.width > 0))
+          return fail("--compensate-em", method + " " + s.name + " would be drawn " + length(s.width, mm) + " wide");
 
     // The junction compensation: each strip drawn longer by its share of the junctions' patches.
     l.compensation = r.compensation;
@@ -187,8 +201,8 @@ LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
     if (!(feed > reach))
       return fail("--feed-length", length(feed, mm) + " ends inside the " + method + " end stubs (half of the wider is " +
                                        length(reach, mm) + "): give a longer --feed-length");
-    l.feed1 = {"feed 1", system.w, feed, feed, first.x - feed, system.z};
-    l.feed2 = {"feed 2", system.w, feed, feed, last.x, system.z};
+    l.feed1 = {"feed 1", system.w, feed, feed, system.w, first.x - feed, system.z};
+    l.feed2 = {"feed 2", system.w, feed, feed, system.w, last.x, system.z};
 
     // The rows of vias, and the copper over their pads.
     const ViaRule& v = r.vias;

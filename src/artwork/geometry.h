@@ -64,24 +64,31 @@ inline constexpr ViaRule DEFAULT_VIAS{0.4 / MM_PER_INCH, 0.8 / MM_PER_INCH, 1.0 
 //
 // Beyond the shares, a fit to a full-wave result can give each strip a length of its own to add
 // (stubExtra for stub K at index K-1, lineExtra for line K,K+1; inches): the fit's effective
-// shortening of each strip, which the compensation then draws.
+// shortening of each strip, which the compensation then draws, tuned for the band's match.
+//
+// Where the user asks for it, that tuning also draws the strips wider or narrower than designed
+// (stubWiden, lineWiden; inches, indexed as the extras): a length cannot mend what the junctions
+// do to the strips' impedances.
 struct Junction {
   double stub = 0, line = 0;
   std::vector<double> stubExtra, lineExtra;  // empty: none
-  bool any() const { return stub != 0 || line != 0 || !stubExtra.empty() || !lineExtra.empty(); }
-  bool fitted() const { return !stubExtra.empty() || !lineExtra.empty(); }
+  std::vector<double> stubWiden, lineWiden;  // empty: the designed widths
+  bool any() const { return stub != 0 || line != 0 || fitted(); }
+  bool fitted() const { return !stubExtra.empty() || !lineExtra.empty() || widened(); }
+  bool widened() const { return !stubWiden.empty() || !lineWiden.empty(); }
 };
 // The default shares: those that drew the best full-wave result of the worked example's Cristal
 // artwork (Er 2.2, H 0.031 in; stubs 5 to 8 times as wide as the substrate is thick), fitted to the
 // simulation of the artwork compensated with the shares fitted to the uncompensated one: its
 // centre then lies within 0.1 % of the circuit's.
-inline const Junction DEFAULT_SHARES{0.92, 0.44, {}, {}};
+inline const Junction DEFAULT_SHARES{0.92, 0.44, {}, {}, {}, {}};
 
 // One strip as drawn: its width and length (the reference planes above), inches.
 struct DrawnStrip {
   std::string name;      // "stub 2", "line 2,3", "feed 1"
   double width = 0, length = 0;
   double designed = 0;   // the length the design gives it; length differs when compensated
+  double designedWidth = 0;  // the width the design gives it; width differs when tuned
   double x = 0;          // stubs: the centre line; lines and feeds: where they start (left end)
   float z = 0;           // the impedance it was synthesized for, ohms
 };

@@ -60,8 +60,8 @@ const Refused REFUSED[] = {
 
 const char* const LAYOUT_VALUED[] = {"--method",    "--prefix",    "--feed-length", "--via-drill",
                                      "--via-pad",   "--via-pitch", "--openems",     "--shares",
-                                     "--compensate-em"};
-const char* const LAYOUT_FLAGS[] = {"--mm", "--table", "--em-coarse", "--em-line", "--compensate"};
+                                     "--compensate-em", "--earlier-em"};
+const char* const LAYOUT_FLAGS[] = {"--mm", "--table", "--em-coarse", "--em-line", "--compensate", "--tune-widths"};
 
 bool among(const std::string& name, const auto& names) {
   for (const char* n : names) {
@@ -75,7 +75,14 @@ bool among(const std::string& name, const auto& names) {
 struct Split {
   std::vector<std::pair<std::string, std::string>> own;
   std::vector<std::string> design;
-  bool mm = false, table = false, emCoarse = false, emLine = false, compensate = false;
+  bool mm = false, table = false, emCoarse = false, emLine = false, compensate = false, tuneWidths = false;
+  std::vector<std::string> values(const std::string& name) const {
+    std::vector<std::string> v;
+    for (const auto& [n, text] : own) {
+      if (n == name) v.push_back(text);
+    }
+    return v;
+  }
   std::optional<std::string> value(const std::string& name) const {
     std::optional<std::string> v;
     for (const auto& [n, text] : own) {
@@ -101,6 +108,7 @@ Split split(const std::vector<std::string>& args) {
       if (name == "--em-coarse") s.emCoarse = true;
       if (name == "--em-line") s.emLine = true;
       if (name == "--compensate") s.compensate = true;
+      if (name == "--tune-widths") s.tuneWidths = true;
     } else if (among(name, LAYOUT_VALUED)) {
       if (eq != std::string::npos) {
         s.own.emplace_back(name, arg.substr(eq + 1));
@@ -182,14 +190,14 @@ struct FitInput {
   Junction drawn;
   std::vector<Sample> samples;
 };
-FitInput readFitInput(const std::string& dir, Method m) {
+FitInput readFitInput(const std::string& dir, Method m, const char* option = "--compensate-em") {
   FitInput in;
   in.folder = dir + "/" + methodFolder(m);
   auto read = [&](const char* name) {
     const std::string path = in.folder + "/" + name;
     std::ifstream file(path, std::ios::binary);
     if (!file)
-      throw OptionError{"--compensate-em", "cannot read " + path + ": " + std::strerror(errno) +
+      throw OptionError{option, "cannot read " + path + ": " + std::strerror(errno) +
                                                " (run quendrix-layout --openems DIR and quendrix-em DIR first)"};
     std::ostringstream text;
     text << file.rdbuf();
@@ -201,19 +209,23 @@ FitInput readFitInput(const std::string& dir, Method m) {
     if (l.rfind("# design: ", 0) == 0) in.design = l.substr(10);
     if (w.size() == 2 && w[0] == "share-stub") stub = finiteReal(w[1], in.drawn.stub);
     if (w.size() == 2 && w[0] == "share-line") line = finiteReal(w[1], in.drawn.line);
-    // extra-stub-K and extra-line-K, in order.
-    for (const auto& [key, target] : {std::pair{"extra-stub-", &in.drawn.stubExtra}, {"extra-line-", &in.drawn.lineExtra}}) {
+    // extra-stub-K, extra-line-K, widen-stub-K and widen-line-K, in order.
+    for (const auto& [key, target] : {std::pair{"extra-stub-", &in.drawn.stubExtra}, {"extra-line-", &in.drawn.lineExtra},
+                                      {"widen-stub-", &in.drawn.stubWiden}, {"widen-line-", &in.drawn.lineWiden}}) {
       double v = 0;
       if (w.size() == 2 && w[0] == key + std::to_string(target->size() + 1) && finiteReal(w[1], v)) target->push_back(v);
     }
   }
   if (!stub || !line || in.design.empty())
-    throw OptionError{"--compensate-em", in.folder + "/" + EM_SETUP + " does not say what was drawn (its design and shares)"};
+    throw OptionError{option, in.folder + "/" + EM_SETUP + " does not say what was drawn (its design and shares)"};
   const SamplesResult result = parseResult(read(EM_RESULT));
-  if (!result.fault.empty()) throw OptionError{"--compensate-em", in.folder + "/" + EM_RESULT + ": " + result.fault};
+  if (!result.fault.empty()) throw OptionError{option, in.folder + "/" + EM_RESULT + ": " + result.fault};
   in.samples = result.samples;
   return in;
 }
+
+// A layout's summary without its compensation: the design itself.
+std::string designPart(const std::string& summary) { return summary.substr(0, summary.find(", junctions compensated")); }
 
 // A folder for the full-wave files, made when it is not there yet.
 void makeFolder(const std::string& path) {
@@ -322,7 +334,9 @@ std::string layoutHelp() {
          "  --shares STUB,LINE   with these shares\n"
          "  --compensate-em DIR  with each strip's shortening fitted, per method, to the full-wave result\n"
          "                       in DIR/M of an artwork of the same design (quendrix-layout --openems DIR,\n"
-         "                       quendrix-em DIR); repeat on the compensated artwork's result to refine\n"
+         "                       quendrix-em DIR), the lengths tuned for the return loss over the band;\n"
+         "                       repeat on the compensated artwork's result to refine\n"
+         "  --tune-widths        with --compensate-em: tune the strips' widths as well\n"
          "\n"
          "Full-wave check (microstrip):\n"
          "  --openems DIR        write, per method M, DIR/M/simulate.py (the openEMS simulation of the\n"
@@ -425,6 +439,10 @@ int layoutMain(const std::vector<std::string>& args) {
     const std::optional<std::string> fitFolder = s.value("--compensate-em");
     if ((sharesText ? 1 : 0) + (fitFolder ? 1 : 0) + (s.compensate ? 1 : 0) > 1)
       throw OptionError{"--compensate", "give only one of --compensate, --shares and --compensate-em"};
+    if ((s.tuneWidths || s.value("--earlier-em")) && !fitFolder)
+      throw OptionError{s.tuneWidths ? "--tune-widths" : "--earlier-em",
+                        std::string(s.tuneWidths ? "tunes the widths" : "teaches the tuning") +
+                            " with a full-wave result: give it with --compensate-em DIR"};
     if (sharesText) lr.compensation = parseShares(*sharesText);
     if (s.compensate) lr.compensation = DEFAULT_SHARES;
     LayoutResult result;
@@ -443,18 +461,49 @@ int layoutMain(const std::vector<std::string>& args) {
                                                    "), not of " + layoutSummary(sl, stated, r.c)};
         WidthSearchState searches;
         const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
-        const JunctionFit fit = fitJunction(boardCircuit(r.fs, r.c, sl, system, searches), sl, in.samples, r.fs.f0);
-        one.compensation = fit.lengths;
+        const analysis::Circuit board = boardCircuit(r.fs, r.c, sl, system, searches);
+        const JunctionFit fit = fitJunction(board, sl, in.samples, r.fs.f0);
+        // The match the tuning aims at: the designed response's largest |S11| over the band, 1 dB
+        // better where it ripples, so that what the model misses has room.
+        const double designed = std::sqrt(1.0 - std::pow(10.0, -static_cast<double>(stated.ripple) / 10.0));
+        const double target = designed * (r.fs.response == Response::butterworth ? 1.0 : std::pow(10.0, -1.0 / 20.0));
+        // Earlier simulations of the design, drawn otherwise, each with the layout it simulated.
+        std::vector<EarlierPass> earlier;
+        for (const std::string& dir : s.values("--earlier-em")) {
+          const FitInput before = readFitInput(dir, m, "--earlier-em");
+          if (designPart(before.design) != designPart(in.design))
+            throw OptionError{"--earlier-em", before.folder + " holds the full-wave result of another design (" +
+                                                  before.design + "), not of " + designPart(in.design)};
+          LayoutRequest then = one;
+          then.compensation = before.drawn;
+          const LayoutResult drawnThen = buildLayouts(then, s.mm);
+          if (drawnThen.fault) throw OptionError{drawnThen.fault->option, drawnThen.fault->what};
+          earlier.push_back({drawnThen.layouts.front(), before.samples});
+        }
+        TuningGoal goal;
+        goal.flow = r.fs.flow;
+        goal.fhigh = r.fs.fhigh;
+        goal.target = target;
+        goal.widths = s.tuneWidths;
+        const BandTuning tuning = tuneForBand(board, sl, fit.lengths, in.samples, goal, earlier);
+        one.compensation = tuning.compensation;
         const LayoutResult drawn = buildLayouts(one, s.mm);
         if (drawn.fault) throw OptionError{drawn.fault->option, drawn.fault->what};
         result.layouts.push_back(drawn.layouts.front());
-        char buf[500];
+        auto db = [](double s) { return -20.0 * std::log10(s); };
+        char buf[800];
         std::snprintf(buf, sizeof buf,
                       "# %s: the junction model fitted to the full-wave result in %s: rms misfit of |S11| and |S21| "
                       "from 0.5 f0 to 1.5 f0 %.4f with no junction effect, %.4f with the shares stub %.3f, line %.3f, "
-                      "%.4f with each strip's own shortening, which the compensation draws\n",
+                      "%.4f with each strip's own shortening\n"
+                      "# %s: from %g to %g MHz the smallest return loss and the largest loss %.2f and %.3f dB as "
+                      "simulated; with the %s tuned for them (aiming at a return loss of %.2f dB), which the "
+                      "compensation draws, the model predicts %.2f and %.3f dB\n",
                       analysis::methodName(m), in.folder.c_str(), fit.misfitDrawn, fit.misfitFitted, fit.shares.stub,
-                      fit.shares.line, fit.misfitLengths);
+                      fit.shares.line, fit.misfitLengths, analysis::methodName(m), static_cast<double>(r.fs.flow),
+                      static_cast<double>(r.fs.fhigh), db(tuning.worstNow), db(tuning.transmittedNow),
+                      s.tuneWidths ? "lengths and widths" : "lengths", db(target), db(tuning.worstTuned),
+                      db(tuning.transmittedTuned));
         fits += buf;
       }
     } else {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -111,11 +112,15 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   EXPECT_NE(script.find("AddMSLPort(1"), std::string::npos);
   EXPECT_NE(script.find("ref_plane_shift=PORT_LENGTH"), std::string::npos);
   EXPECT_NE(script.find("'PML_8', 'PEC', 'PML_8'"), std::string::npos);
+  // Run until the filter has stopped ringing (50 dB): cut at 40 dB, the ringing's tail leaves a
+  // ripple of 0.1 dB in |S21|.
+  EXPECT_NE(script.find("END_ENERGY = 1e-05\n"), std::string::npos);
 
   // The coarse grid is much smaller.
   artwork::EmSettings coarse;
   coarse.coarse = true;
   EXPECT_LT(artwork::emModel(l, r.fs, r.c, coarse).mesh.cells() * 3, m.mesh.cells());
+  EXPECT_NE(artwork::emScript(artwork::emModel(l, r.fs, r.c, coarse)).find("END_ENERGY = 0.0001\n"), std::string::npos);
 }
 
 // Samples of the ideal circuit of the worked example, the frequencies scaled by `scale`.
@@ -278,6 +283,62 @@ TEST(JunctionModel, FitFindsTheSharesBehindAResponse) {
         << "line " << k + 1;
 }
 
+// A stand-in for the engine: the board as the junction model draws it with shares 0.6 and 0.4,
+// and with strips whose impedances are not the designed ones (stubs behaving 4 % narrower and lines
+// 4 % wider than drawn), which no shortening can mend.
+std::vector<Sample> strayBoard(const analysis::Circuit& board, artwork::Layout l) {
+  for (artwork::DrawnStrip& s : l.stubs) s.width *= 0.96;
+  for (artwork::DrawnStrip& s : l.lines) s.width *= 1.04;
+  const analysis::Circuit truth = artwork::junctionCircuit(board, l, sharesOf(0.6, 0.4));
+  std::vector<Sample> em;
+  for (int k = 1; k <= 400; ++k) {
+    const double f = 15.0 * k;
+    const analysis::SParameters p = analysis::analyse(truth, f, 50, 50);
+    em.push_back({f, p.s11, p.s21});
+  }
+  return em;
+}
+
+double worstInBand(const std::vector<Sample>& em) {
+  double w = 0;
+  for (const Sample& s : em)
+    if (s.f >= 2550 && s.f <= 3450) w = std::max(w, std::abs(s.s11));
+  return w;
+}
+
+TEST(JunctionModel, TuningForTheBandDrawsWhatItPredicts) {
+  // Compensated by the default shares, the stray board's match is far from the design's. Each
+  // pass of fit and tuning, of the lengths or of lengths and widths, draws a board that matches as
+  // the model plus remainder predicted, and better than the one before.
+  const artwork::Layout first = workedExample(analysis::Method::CRISTAL, artwork::DEFAULT_SHARES);
+  const analysis::Circuit board = workedBoard(first);
+  const double target = 0.1346;  // 17.4 dB
+  for (const bool widths : {false, true}) {
+    SCOPED_TRACE(widths ? "lengths and widths" : "lengths");
+    artwork::TuningGoal goal;
+    goal.flow = 2550;
+    goal.fhigh = 3450;
+    goal.target = target;
+    goal.widths = widths;
+    artwork::Layout drawn = first;
+    std::vector<Sample> em = strayBoard(board, drawn);
+    ASSERT_GT(worstInBand(em), 0.3);
+    std::vector<artwork::EarlierPass> earlier;
+    for (int pass = 1; pass <= 2; ++pass) {
+      const artwork::JunctionFit fit = artwork::fitJunction(board, drawn, em, 3000);
+      const artwork::BandTuning t = artwork::tuneForBand(board, drawn, fit.lengths, em, goal, earlier);
+      EXPECT_DOUBLE_EQ(t.worstNow, worstInBand(em));
+      EXPECT_EQ(t.compensation.widened(), widths);
+      earlier.push_back({drawn, em});
+      drawn = workedExample(analysis::Method::CRISTAL, t.compensation);
+      em = strayBoard(board, drawn);
+      EXPECT_NEAR(worstInBand(em), t.worstTuned, 0.02) << "pass " << pass;
+      EXPECT_LT(worstInBand(em), t.worstNow) << "pass " << pass;
+    }
+    EXPECT_LT(worstInBand(em), 0.155);  // 16.2 dB, from 10.2 dB
+  }
+}
+
 Result runIn(const Folder& f, const std::string& binary, const std::vector<std::string>& args) {
   return analysis::testing::runProgram(f, binary, args);
 }
@@ -321,7 +382,9 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   EXPECT_NE(r.out.find("(+0.00 %)"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_regular_file(f.dir / "check/cristal/em.s2p"));
 
-  // A board that behaves as its circuit has no junction effect: the fit draws the design's lengths.
+  // A board that behaves as its circuit has no junction effect: the fit draws the design's lengths,
+  // but for the tuning for the band, which takes up the 0.07 % the physical c moves the circuit
+  // down and a little of its dispersion: a few hundredths of a millimetre, each strip shorter.
   r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--method", "cristal", "--compensate-em", "check", "--table"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("# Cristal: the junction model fitted to the full-wave result in check/cristal"), std::string::npos)
@@ -334,10 +397,53 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
     std::string kind, number;
     double width = 0, drawn = 0, designed = 0;
     w >> kind >> number >> width >> drawn >> designed;
-    EXPECT_NEAR(drawn, designed, 0.0002) << line;  // inches: 5 um
+    EXPECT_LE(drawn, designed) << line;
+    EXPECT_NEAR(drawn, designed, 0.001) << line;  // inches: 25 um
     ++strips;
   }
   EXPECT_EQ(strips, 11);
+  double simulated = 0, lost = 0, predicted = 0, predictedLoss = 0;
+  const std::string said = "# Cristal: from 2550 to 3450 MHz the smallest return loss and the largest loss ";
+  const std::size_t at = r.out.find(said);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + at + said.size(),
+                        "%lf and %lf dB as simulated; with the lengths tuned for them (aiming at a return loss of "
+                        "17.43 dB), which the compensation draws, the model predicts %lf and %lf dB",
+                        &simulated, &lost, &predicted, &predictedLoss),
+            4)
+      << r.out;
+  EXPECT_NEAR(simulated, 14.87, 0.01);
+  EXPECT_NEAR(lost, 0.144, 0.001);
+  EXPECT_GT(predicted, 15.5);
+  EXPECT_LT(predictedLoss, 0.12);
+
+  // Tuned with the widths too: the table gives the designed widths beside the drawn ones, and the
+  // set-up records them, so that the next fit draws the board that was simulated.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY,
+            {"--microstrip", "--method", "cristal", "--compensate-em", "check", "--tune-widths", "--table", "--openems", "tuned"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# Cristal: junctions compensated by lengths and widths fitted to a full-wave result\n# method   "
+                       "strip             width   width_designed     length_drawn"),
+            std::string::npos)
+      << r.out;
+  const std::string setup = readFile(f.dir / "tuned/cristal/em-setup.txt");
+  EXPECT_NE(setup.find("junctions compensated (lengths and widths fitted to a full-wave result)\n"), std::string::npos);
+  EXPECT_NE(setup.find("\nwiden-stub-5 "), std::string::npos) << setup;
+  EXPECT_NE(setup.find("\nwiden-line-4 "), std::string::npos) << setup;
+  f.write("tuned/cristal/em-result.txt", resultFromTouchstone(readFile(f.dir / "tuned/cristal/circuit.s2p")));
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--method", "cristal", "--compensate-em", "tuned", "--table"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The earlier, untuned simulation teaches the next tuning; one of another design is refused.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY,
+            {"--microstrip", "--method", "cristal", "--compensate-em", "tuned", "--earlier-em", "check", "--table"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--bw", "800", "--method", "cristal", "--openems", "narrow"}).status, 0);
+  f.write("narrow/cristal/em-result.txt", resultFromTouchstone(readFile(f.dir / "narrow/cristal/circuit.s2p")));
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY,
+            {"--microstrip", "--method", "cristal", "--compensate-em", "tuned", "--earlier-em", "narrow", "--table"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--earlier-em: narrow/cristal holds the full-wave result of another design"), std::string::npos)
+      << r.err;
 
   // A new set-up in the folder removes the results of the old one.
   r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--method", "cristal", "--compensate", "--openems", "check"});
@@ -368,6 +474,8 @@ TEST(EmPrograms, RefusalsAndAMissingEngine) {
       {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems="}, 2, "--openems: needs a folder"},
       {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--shares", "0.5"}, 2, "--shares: '0.5' is not STUB,LINE"},
       {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--compensate", "--shares=1,1"}, 2, "give only one of"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--compensate", "--tune-widths"}, 2, "--tune-widths: tunes the widths with a full-wave result"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--earlier-em", "x"}, 2, "--earlier-em: teaches the tuning with a full-wave result"},
       {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--compensate-em", "nowhere"}, 2, "cannot read nowhere/matthaei/em-setup.txt"},
       {QUENDRIX_EM_BINARY, {"--frobnicate", "x"}, 2, "--frobnicate: is not an option of quendrix-em"},
       {QUENDRIX_EM_BINARY, {}, 2, "DIR: the folder quendrix-layout --openems wrote is needed"},
