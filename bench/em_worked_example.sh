@@ -3,10 +3,12 @@
 # N = 5, H 0.031 in, Er 2.2, T 0.0014 in), both methods, run by hand where openEMS is installed:
 #   1. the artwork as designed (no junction compensation);
 #   2. compensated with the default shares;
-#   3. compensated with the shares fitted to the full-wave result of step 1;
-#   4. compensated with the shares fitted again, to the result of step 3.
+#   3. compensated by the full-wave result of step 2, lengths and widths tuned for the band;
+#   4. the same from step 3, step 2 teaching the tuning how the board answers a change;
+#   5. the same from step 4, steps 2 and 3 teaching it.
 # Each step prints quendrix-em's tables (circuit and full-wave side by side, with cell counts and
-# run times). About 6 minutes a simulation on two cores, 8 simulations.
+# run times), and steps 3 to 5 what the fit found and what the tuning predicts. About 10 to 15
+# minutes a simulation on two cores, 10 simulations.
 #   bench/em_worked_example.sh BUILD_DIR [WORK_DIR]     (run from a folder without Quendrix.DEF,
 #                                                        or with the shipped one)
 set -euo pipefail
@@ -26,10 +28,15 @@ echo "== 2. compensated, default shares =="
 "$layout" "${design[@]}" --compensate --openems default
 "$em" default
 
-echo "== 3. compensated, shares fitted to step 1 =="
-"$layout" "${design[@]}" --compensate-em designed --table --mm --openems fitted
-"$em" fitted
+echo "== 3. tuned by the result of step 2 =="
+"$layout" "${design[@]}" --compensate-em default --tune-widths --table --mm --openems tuned1
+"$em" tuned1
 
-echo "== 4. compensated, shares fitted to step 3 =="
-"$layout" "${design[@]}" --compensate-em fitted --table --mm --openems refitted
-"$em" refitted
+echo "== 4. tuned by the result of step 3, step 2 teaching =="
+"$layout" "${design[@]}" --compensate-em tuned1 --earlier-em default --tune-widths --table --mm --openems tuned2
+"$em" tuned2
+
+echo "== 5. tuned by the result of step 4, steps 2 and 3 teaching =="
+"$layout" "${design[@]}" --compensate-em tuned2 --earlier-em tuned1 --earlier-em default --tune-widths --table --mm \
+  --openems tuned3
+"$em" tuned3

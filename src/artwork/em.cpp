@@ -267,6 +267,7 @@ std::string emScript(const EmModel& m) {
   t += "MESH_Y = " + list(m.mesh.y) + "\n";
   t += "MESH_Z = " + list(m.mesh.z) + "\n";
   t += "END_ENERGY = " + number(m.endEnergy) + "\n";
+  t += "MAX_PERIODS = " + number(m.maxPeriods) + "  # of F0: the longest run, in simulated time\n";
   t += "FREQUENCIES = np.arange(1, " + std::to_string(FREQUENCY_STEPS + 1) + ") * (2 * F0 / " +
        std::to_string(FREQUENCY_STEPS) + ")\n";
   t += R"PY(
@@ -274,6 +275,8 @@ std::string emScript(const EmModel& m) {
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     fdtd = openEMS(NrTS=1000000, EndCriteria=END_ENERGY)
+    # A mode that rings on far below the filter's own response must not hold the run for hours.
+    fdtd.SetMaxTime(MAX_PERIODS / (F0 * 1e6))
     fdtd.SetGaussExcite(F0 * 1e6, F0 * 1e6)
     # Absorbing layers on every face but the ground plane, the box's bottom.
     fdtd.SetBoundaryCond(['PML_8', 'PML_8', 'PML_8', 'PML_8', 'PEC', 'PML_8'])

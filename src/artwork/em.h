@@ -21,7 +21,9 @@
 // - the excitation is a Gaussian pulse covering 0 to 2·f0; the run ends when the energy in the
 //   box has fallen by 50 dB. The response is the Fourier transform of the ports' signals up to
 //   that end: at 40 dB the filter still rings, and the cut leaves a ripple of about 0.1 dB in
-//   |S21|, 1/T (about 90 MHz) from crest to crest, that would pass for the board's own.
+//   |S21|, 1/T (about 90 MHz) from crest to crest, that would pass for the board's own. A mode
+//   that rings on far below the response (the energy stalling near -45 dB) ends the run after
+//   150 periods of f0 instead (50 ns at 3 GHz), where its remainder is a few hundredths of a dB.
 #pragma once
 
 #include <string>
@@ -69,7 +71,8 @@ struct EmModel {
   double portLength = 0;      // the port section beyond each artwork port
   double feedShift = 0, measurementShift = 0;  // from the box's end, along the port section
   EmMesh mesh;
-  double endEnergy = 1e-5;    // the run ends when the energy in the box has fallen to this fraction
+  double endEnergy = 1e-5;    // the run ends when the energy in the box has fallen to this fraction,
+  double maxPeriods = 150;    // or after this many periods of f0 of simulated time
   std::vector<double> frequencies;  // MHz, where the S-parameters are computed
 };
 

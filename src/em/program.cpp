@@ -149,7 +149,16 @@ void checkFolder(const std::string& dir, bool report, const std::string& python)
   try {
     const std::string name = dir + "/" + artwork::EM_TOUCHSTONE;
     analysis::Placement placement({{name, touchstone(em.samples, setup.setup.z0, comment), name}});
-    analysis::writeStandardOutput(figureTable(setup.setup, circuit.samples, em.samples, em.cells, em.seconds));
+    std::string table = figureTable(setup.setup, circuit.samples, em.samples, em.cells, em.seconds);
+    // A run the time limit ended says so in the engine's log: the result holds what still rang.
+    std::ifstream log(dir + "/openems.log", std::ios::binary);
+    std::ostringstream logText;
+    logText << log.rdbuf();
+    if (logText.str().find("was reached before the end-criteria") != std::string::npos)
+      table.insert(table.find('\n') + 1, "# " + setup.setup.method +
+                                             ": the run reached its time limit before the energy in the box had "
+                                             "fallen as far as asked; what still rang is cut off\n");
+    analysis::writeStandardOutput(table);
     placement.complete();
   } catch (const OptionError& e) {
     throw CheckError{e.option + ": " + e.what};

@@ -375,8 +375,14 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   for (const char* m : {"matthaei", "cristal"})
     f.write(std::string("check/") + m + "/em-result.txt",
             resultFromTouchstone(readFile(f.dir / "check" / m / "circuit.s2p")));
+  // The engine's log says when the run's time limit ended it: the table says so too.
+  f.write("check/cristal/openems.log", "RunFDTD: Warning: Max. number of timesteps was reached before the "
+                                       "end-criteria of -50dB was reached... \n");
   r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# Cristal: 7 cells, run time 1 s\n# Cristal: the run reached its time limit"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("# Matthaei: the run reached"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("# Matthaei: 7 cells"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("# Cristal: 7 cells"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(+0.00 %)"), std::string::npos) << r.out;
