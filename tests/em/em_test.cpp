@@ -229,6 +229,16 @@ analysis::Circuit workedBoard(const artwork::Layout& l) {
   return artwork::boardCircuit(r.fs, r.c, l, system, searches);
 }
 
+// A circuit's response in place of a full-wave result: `count` frequencies `step` MHz apart.
+std::vector<Sample> responseOf(const analysis::Circuit& c, double step, int count) {
+  std::vector<Sample> em;
+  for (int k = 1; k <= count; ++k) {
+    const analysis::SParameters p = analysis::analyse(c, step * k, 50, 50);
+    em.push_back({step * k, p.s11, p.s21});
+  }
+  return em;
+}
+
 TEST(JunctionModel, CompensationDrawsWhatTheModelTakesAway) {
   const artwork::Junction shares = sharesOf(0.7, 0.4);
   for (const analysis::Method m : analysis::METHODS) {
@@ -262,13 +272,7 @@ TEST(JunctionModel, FitFindsTheSharesBehindAResponse) {
   // A response made by the model itself with known shares is fitted back to them.
   const artwork::Layout l = workedExample(analysis::Method::CRISTAL, {});
   const analysis::Circuit board = workedBoard(l);
-  const analysis::Circuit truth = artwork::junctionCircuit(board, l, sharesOf(0.62, 0.35));
-  std::vector<Sample> em;
-  for (int k = 1; k <= 800; ++k) {
-    const double f = 7.5 * k;
-    const analysis::SParameters p = analysis::analyse(truth, f, 50, 50);
-    em.push_back({f, p.s11, p.s21});
-  }
+  const std::vector<Sample> em = responseOf(artwork::junctionCircuit(board, l, sharesOf(0.62, 0.35)), 7.5, 800);
   const artwork::JunctionFit fit = artwork::fitJunction(board, l, em, 3000);
   EXPECT_NEAR(fit.shares.stub, 0.62, 0.011);
   EXPECT_NEAR(fit.shares.line, 0.35, 0.011);
@@ -289,14 +293,7 @@ TEST(JunctionModel, FitFindsTheSharesBehindAResponse) {
 std::vector<Sample> strayBoard(const analysis::Circuit& board, artwork::Layout l) {
   for (artwork::DrawnStrip& s : l.stubs) s.width *= 0.96;
   for (artwork::DrawnStrip& s : l.lines) s.width *= 1.04;
-  const analysis::Circuit truth = artwork::junctionCircuit(board, l, sharesOf(0.6, 0.4));
-  std::vector<Sample> em;
-  for (int k = 1; k <= 400; ++k) {
-    const double f = 15.0 * k;
-    const analysis::SParameters p = analysis::analyse(truth, f, 50, 50);
-    em.push_back({f, p.s11, p.s21});
-  }
-  return em;
+  return responseOf(artwork::junctionCircuit(board, l, sharesOf(0.6, 0.4)), 15.0, 400);
 }
 
 double worstInBand(const std::vector<Sample>& em) {
