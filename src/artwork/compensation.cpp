@@ -1,4 +1,5 @@
-// The junction model's circuit and its fit to a full-wave result.
+// The junction model's circuit, its fit to a full-wave result, and the drawing tuned from it for
+// the band.
 #include "artwork/compensation.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The junction compensation's model at work: the circuit of a board whose strips are shortened by
-// their shares of the junctions (see Junction in geometry.h), and the shares fitted to a
-// full-wave result of that board.
+// their shares of the junctions (see Junction in geometry.h), the shares fitted to a full-wave
+// result of that board, and the drawing tuned from it for the match over the band.
 #pragma once
 
 #include <vector>
