@@ -38,6 +38,10 @@ bool helpRequested(const std::vector<std::string>& args) {
   return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 
+int printHelp(const std::string& help) {
+  return std::fwrite(help.data(), 1, help.size(), stdout) == help.size() && std::fflush(stdout) == 0 ? 0 : 2;
+}
+
 std::string helpText() {
   return R"(Usage: quendrix-response [OPTION...]
 

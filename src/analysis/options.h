@@ -42,6 +42,8 @@ Defaults builtInDefaults();
 // Whether --help is among the arguments; it wins over everything else.
 bool helpRequested(const std::vector<std::string>& args);
 std::string helpText();
+// A program's help on standard output: its exit status, 0, or 2 when it could not be written.
+int printHelp(const std::string& help);
 
 // Whether the option `name` ("--f0") takes a value, for a program that hands the options it does
 // not know itself on to parseRequest.

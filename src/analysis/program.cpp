@@ -102,8 +102,7 @@ Defaults responseDefaults() {
 
 int responseMain(const std::vector<std::string>& args) {
   if (helpRequested(args)) {
-    const std::string help = helpText() + monteCarloHelp();
-    return std::fwrite(help.data(), 1, help.size(), stdout) == help.size() && std::fflush(stdout) == 0 ? 0 : 2;
+    return printHelp(helpText() + monteCarloHelp());
   }
   try {
     const Defaults d = responseDefaults();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "analysis/response.h"
 #include "lines/lines.h"
@@ -32,6 +33,90 @@ void setWidth(analysis::Element& e, double width) {
   e.ef = st.ef;
   e.zo = st.zo;
   e.zoa = st.zoa;
+}
+
+// The strips of a mirror-symmetric board by pairs, each strip with its mirror image: first the
+// stubs' pairs (stub k with stub n+1-k, the centre stub alone), then the lines'.
+struct MirrorPairs {
+  std::size_t stubs, lines, halfStubs, count;
+  explicit MirrorPairs(const Layout& l)
+      : stubs(l.stubs.size()), lines(l.lines.size()), halfStubs((stubs + 1) / 2), count(halfStubs + (lines + 1) / 2) {}
+  bool stub(std::size_t p) const { return p < halfStubs; }
+  // The first strip of pair p, an index into the stubs or the lines; the other is its mirror.
+  std::size_t first(std::size_t p) const { return stub(p) ? p : p - halfStubs; }
+  std::size_t mirror(std::size_t p) const { return (stub(p) ? stubs : lines) - 1 - first(p); }
+  // The pair of stub (or line) k, 0-based.
+  std::size_t of(bool isStub, std::size_t k) const {
+    const std::size_t n = isStub ? stubs : lines;
+    const std::size_t i = k < (n + 1) / 2 ? k : n - 1 - k;
+    return isStub ? i : halfStubs + i;
+  }
+};
+
+// Nelder and Mead's simplex from `start`, restarted from its best with a simplex half as large
+// until it is `smallest` across: a minimax has ridges where the worst point changes hands, on
+// which one simplex stalls.
+std::vector<double> simplexSearch(const std::function<double(const std::vector<double>&)>& cost,
+                                  std::vector<double> best, double size, double smallest) {
+  const std::size_t n = best.size();
+  double bestCost = cost(best);
+  for (; size > smallest; size /= 2) {
+    std::vector<std::vector<double>> simplex(n + 1, best);
+    std::vector<double> value(n + 1, bestCost);
+    for (std::size_t p = 0; p < n; ++p) {
+      simplex[p + 1][p] += size;
+      value[p + 1] = cost(simplex[p + 1]);
+    }
+    std::vector<std::size_t> order(n + 1);
+    for (int step = 0; step < 300 * static_cast<int>(n); ++step) {
+      for (std::size_t i = 0; i <= n; ++i) order[i] = i;
+      std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return value[a] < value[b]; });
+      const std::size_t lo = order.front(), hi = order.back(), next = order[n - 1];
+      if (value[hi] - value[lo] < 1e-9) break;
+      std::vector<double> centre(n, 0.0);
+      for (std::size_t i = 0; i <= n; ++i)
+        if (i != hi)
+          for (std::size_t p = 0; p < n; ++p) centre[p] += simplex[i][p] / static_cast<double>(n);
+      auto along = [&](double a) {
+        std::vector<double> x(n);
+        for (std::size_t p = 0; p < n; ++p) x[p] = centre[p] + a * (simplex[hi][p] - centre[p]);
+        return x;
+      };
+      auto take = [&](std::vector<double> x, double v) {
+        simplex[hi] = std::move(x);
+        value[hi] = v;
+      };
+      const std::vector<double> reflected = along(-1);
+      const double r = cost(reflected);
+      if (r < value[lo]) {
+        std::vector<double> expanded = along(-2);
+        const double e = cost(expanded);
+        if (e < r) take(std::move(expanded), e);
+        else take(reflected, r);
+      } else if (r < value[next]) {
+        take(reflected, r);
+      } else {
+        std::vector<double> contracted = along(r < value[hi] ? -0.5 : 0.5);
+        const double c = cost(contracted);
+        if (c < std::min(r, value[hi])) {
+          take(std::move(contracted), c);
+        } else {  // shrink towards the best
+          for (std::size_t i = 0; i <= n; ++i) {
+            if (i == lo) continue;
+            for (std::size_t p = 0; p < n; ++p) simplex[i][p] = simplex[lo][p] + 0.5 * (simplex[i][p] - simplex[lo][p]);
+            value[i] = cost(simplex[i]);
+          }
+        }
+      }
+    }
+    for (std::size_t i = 0; i <= n; ++i) {
+      if (value[i] < bestCost) {
+        bestCost = value[i];
+        best = simplex[i];
+      }
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -98,7 +183,8 @@ JunctionFit fitJunction(const analysis::Circuit& board, const Layout& l, const s
 
   // Then each strip on its own, the mirror images together (the board is symmetric): from the
   // shares' shortening, a coordinate search in steps from 0.1 mm down to 2.5 um.
-  const std::size_t stubs = l.stubs.size(), lines = l.lines.size();
+  const MirrorPairs pairs(l);
+  const std::size_t stubs = pairs.stubs, lines = pairs.lines;
   Junction each;
   for (std::size_t k = 0; k < stubs; ++k) each.stubExtra.push_back(fit.shares.stub * throughWidth(l, k + 1) / 2.0);
   for (std::size_t k = 0; k < lines; ++k)
@@ -107,11 +193,9 @@ JunctionFit fitJunction(const analysis::Circuit& board, const Layout& l, const s
   for (double step = 0.1 / MM_PER_INCH; step > 0.002 / MM_PER_INCH; step /= 2) {
     for (bool better = true; better;) {
       better = false;
-      for (std::size_t p = 0; p < (stubs + 1) / 2 + (lines + 1) / 2; ++p) {
-        const bool stub = p < (stubs + 1) / 2;
-        std::vector<double>& v = stub ? each.stubExtra : each.lineExtra;
-        const std::size_t i = stub ? p : p - (stubs + 1) / 2;
-        const std::size_t mirror = v.size() - 1 - i;
+      for (std::size_t p = 0; p < pairs.count; ++p) {
+        std::vector<double>& v = pairs.stub(p) ? each.stubExtra : each.lineExtra;
+        const std::size_t i = pairs.first(p), mirror = pairs.mirror(p);
         for (const double d : {step, -step}) {
           v[i] += d;
           if (mirror != i) v[mirror] += d;
@@ -136,26 +220,24 @@ JunctionFit fitJunction(const analysis::Circuit& board, const Layout& l, const s
 
 BandTuning tuneForBand(const analysis::Circuit& board, const Layout& l, const Junction& fitted,
                        const std::vector<Sample>& em, const TuningGoal& goal, const std::vector<EarlierPass>& earlier) {
-  const double flow = goal.flow, fhigh = goal.fhigh;
   // The values of the drawing that move, a value per mirror pair: first the strips' lengths in
   // the model (designed + y: the drawn lengths less the fitted shortening), then their widths
   // (designed + y). The tuning starts from the board as simulated.
-  const std::size_t stubs = l.stubs.size(), lines = l.lines.size();
-  const std::size_t halfStubs = (stubs + 1) / 2, pairs = halfStubs + (lines + 1) / 2;
-  const std::size_t unknowns = goal.widths ? 2 * pairs : pairs;  // the first ones of y are tuned
+  const MirrorPairs pairs(l);
+  const std::size_t n = pairs.count;
+  const std::size_t unknowns = goal.widths ? 2 * n : n;  // the first ones of y are tuned
   auto strip = [&](const Layout& of, std::size_t p) -> const DrawnStrip& {
-    return p < halfStubs ? of.stubs[p] : of.lines[p - halfStubs];
+    return pairs.stub(p) ? of.stubs[pairs.first(p)] : of.lines[pairs.first(p)];
   };
   auto shortening = [&](std::size_t p) {
-    const std::vector<double>& v = p < halfStubs ? fitted.stubExtra : fitted.lineExtra;
-    const std::size_t i = p < halfStubs ? p : p - halfStubs;
-    return i < v.size() ? v[i] : 0.0;
+    const std::vector<double>& v = pairs.stub(p) ? fitted.stubExtra : fitted.lineExtra;
+    return pairs.first(p) < v.size() ? v[pairs.first(p)] : 0.0;
   };
   auto drawing = [&](const Layout& of) {
-    std::vector<double> y(2 * pairs);
-    for (std::size_t p = 0; p < pairs; ++p) {
+    std::vector<double> y(2 * n);
+    for (std::size_t p = 0; p < n; ++p) {
       y[p] = strip(of, p).length - shortening(p) - strip(of, p).designed;
-      y[pairs + p] = strip(of, p).width - strip(of, p).designedWidth;
+      y[n + p] = strip(of, p).width - strip(of, p).designedWidth;
     }
     return y;
   };
@@ -166,16 +248,15 @@ BandTuning tuneForBand(const analysis::Circuit& board, const Layout& l, const Ju
     analysis::Circuit c = board;
     for (analysis::Element& e : c.elements) {
       if (e.k < 1) continue;
-      std::size_t i = static_cast<std::size_t>(e.k) - 1;
-      const std::size_t n = e.stub ? stubs : lines;
-      if (i >= (n + 1) / 2) i = n - 1 - i;  // the mirror image's pair
-      const std::size_t p = e.stub ? i : halfStubs + i;
+      const std::size_t p = pairs.of(e.stub, static_cast<std::size_t>(e.k) - 1);
       e.length += y[p];
-      setWidth(e, e.w + y[pairs + p]);
+      setWidth(e, e.w + y[n + p]);
     }
     return c;
   };
   const analysis::Circuit asDrawn = model(start);
+  // S11 in the band, S21 on the skirts.
+  auto judged = [](const analysis::SParameters& s, bool skirt) { return skirt ? s.s21 : s.s11; };
   auto at = [&](const analysis::Circuit& c, double f) { return analysis::analyse(c, f, c.zSource, c.zSource); };
 
   // Where the board is judged, with what the fitted model misses there (the remainder): the band,
@@ -186,50 +267,50 @@ BandTuning tuneForBand(const analysis::Circuit& board, const Layout& l, const Ju
   struct Point {
     double f;
     bool skirt;
-    Complex rest;
+    Complex simulated, rest;  // the full-wave value, and it less the model's as drawn
     double radiated = 0, limit = 0;
     std::vector<Complex> slope;  // the model's error per change of y, learnt from earlier passes
   };
   std::vector<Point> points;
   BandTuning t;
   for (const Sample& s : em) {
-    if (s.f >= flow - 1e-6 && s.f <= fhigh + 1e-6) {
-      const double radiated = std::max(0.0, 1.0 - std::norm(s.s11) - std::norm(s.s21));
-      points.push_back({s.f, false, s.s11 - at(asDrawn, s.f).s11, radiated, 0, {}});
+    const bool inBand = s.f >= goal.flow - 1e-6 && s.f <= goal.fhigh + 1e-6;
+    Point p{s.f, !inBand, inBand ? s.s11 : s.s21, {}, 0, 0, std::vector<Complex>(2 * n)};
+    if (inBand) {
+      p.radiated = std::max(0.0, 1.0 - std::norm(s.s11) - std::norm(s.s21));
       t.worstNow = std::max(t.worstNow, std::abs(s.s11));
       t.transmittedNow = std::min(t.transmittedNow, std::abs(s.s21));
-    } else if (s.f >= 0.5 * board.f0 && s.f <= 1.5 * board.f0) {
+    } else {
+      if (s.f < 0.5 * board.f0 || s.f > 1.5 * board.f0) continue;
       const double designed = std::abs(at(board, s.f).s21);
       if (designed > std::pow(10.0, -3.0 / 20) || designed < std::pow(10.0, -20.0 / 20)) continue;
-      points.push_back({s.f, true, s.s21 - at(asDrawn, s.f).s21, 0, designed * std::pow(10.0, 1.0 / 20), {}});
+      p.limit = designed * std::pow(10.0, 1.0 / 20);
     }
+    p.rest = p.simulated - judged(at(asDrawn, s.f), p.skirt);
+    points.push_back(std::move(p));
   }
-  for (Point& p : points) p.slope.assign(2 * pairs, Complex{});
 
   // What earlier simulations teach (Broyden's update, as aggressive space mapping does it): the
   // full-wave change from this drawing to an earlier one, less the model's change, is the model's
   // error along that step; it is added in proportion to the step's share along it, so that the
   // prediction passes through every simulation of the design, not only the last.
   for (const EarlierPass& e : earlier) {
-    std::vector<double> step = drawing(e.layout);
+    const std::vector<double> then = drawing(e.layout);
+    std::vector<double> step(then.size());
     double norm2 = 0;
     for (std::size_t q = 0; q < step.size(); ++q) {
-      step[q] -= start[q];
+      step[q] = then[q] - start[q];
       norm2 += step[q] * step[q];
     }
     if (!(norm2 > 0)) continue;
-    const analysis::Circuit there = model(drawing(e.layout));
+    const analysis::Circuit there = model(then);
     for (Point& p : points) {
-      const Sample* s = nullptr;
-      for (const Sample& c : e.samples)
-        if (std::abs(c.f - p.f) < 1e-6) s = &c;
-      if (!s) continue;
-      const Sample* now = nullptr;
-      for (const Sample& c : em)
-        if (c.f == p.f) now = &c;
-      const Complex emChange = p.skirt ? s->s21 - now->s21 : s->s11 - now->s11;
-      const Complex modelChange = p.skirt ? at(there, p.f).s21 - at(asDrawn, p.f).s21 : at(there, p.f).s11 - at(asDrawn, p.f).s11;
-      Complex predictedChange = modelChange;
+      const auto earlierSample = std::find_if(e.samples.begin(), e.samples.end(),
+                                              [&](const Sample& c) { return std::abs(c.f - p.f) < 1e-6; });
+      if (earlierSample == e.samples.end()) continue;
+      const Complex emChange = (p.skirt ? earlierSample->s21 : earlierSample->s11) - p.simulated;
+      // The model's value as drawn is the simulated one less the remainder.
+      Complex predictedChange = judged(at(there, p.f), p.skirt) - (p.simulated - p.rest);
       for (std::size_t q = 0; q < step.size(); ++q) predictedChange += p.slope[q] * step[q];
       const Complex error = emChange - predictedChange;
       for (std::size_t q = 0; q < step.size(); ++q) p.slope[q] += error * (step[q] / norm2);
@@ -245,8 +326,7 @@ BandTuning tuneForBand(const analysis::Circuit& board, const Layout& l, const Ju
     const analysis::Circuit c = model(y);
     Prediction r;
     for (const Point& p : points) {
-      const analysis::SParameters m = at(c, p.f);
-      Complex v = (p.skirt ? m.s21 : m.s11) + p.rest;
+      Complex v = judged(at(c, p.f), p.skirt) + p.rest;
       for (std::size_t q = 0; q < y.size(); ++q) v += p.slope[q] * (y[q] - start[q]);
       if (p.skirt) {
         r.over = std::max(r.over, std::abs(v) - p.limit);
@@ -273,88 +353,28 @@ BandTuning tuneForBand(const analysis::Circuit& board, const Layout& l, const Ju
     const double lost = std::sqrt(std::max(0.0, 1.0 - p.transmitted * p.transmitted));
     return std::max({p.worstS11, lost, goal.target}) + p.over + 0.001 * changes;
   };
-
-  // Nelder and Mead's simplex, restarted from its best with a smaller simplex until the simplex is
-  // a micrometre across: the largest |S11| has ridges where the worst frequency changes hands.
-  std::vector<double> best(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(unknowns));
-  double bestCost = cost(best);
-  for (double size = 4 * unit; size > 0.01 * unit; size /= 2) {
-    std::vector<std::vector<double>> simplex(unknowns + 1, best);
-    std::vector<double> value(unknowns + 1, bestCost);
-    for (std::size_t p = 0; p < unknowns; ++p) {
-      simplex[p + 1][p] += size;
-      value[p + 1] = cost(simplex[p + 1]);
-    }
-    std::vector<std::size_t> order(unknowns + 1);
-    for (int step = 0; step < 300 * static_cast<int>(unknowns); ++step) {
-      for (std::size_t i = 0; i <= unknowns; ++i) order[i] = i;
-      std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return value[a] < value[b]; });
-      const std::size_t lo = order.front(), hi = order.back(), next = order[unknowns - 1];
-      if (value[hi] - value[lo] < 1e-9) break;
-      std::vector<double> centre(unknowns, 0.0);
-      for (std::size_t i = 0; i <= unknowns; ++i)
-        if (i != hi)
-          for (std::size_t p = 0; p < unknowns; ++p) centre[p] += simplex[i][p] / static_cast<double>(unknowns);
-      auto along = [&](double a) {
-        std::vector<double> x(unknowns);
-        for (std::size_t p = 0; p < unknowns; ++p) x[p] = centre[p] + a * (simplex[hi][p] - centre[p]);
-        return x;
-      };
-      auto take = [&](std::vector<double> x, double v) {
-        simplex[hi] = std::move(x);
-        value[hi] = v;
-      };
-      const std::vector<double> reflected = along(-1);
-      const double r = cost(reflected);
-      if (r < value[lo]) {
-        std::vector<double> expanded = along(-2);
-        const double e = cost(expanded);
-        if (e < r) take(std::move(expanded), e);
-        else take(reflected, r);
-      } else if (r < value[next]) {
-        take(reflected, r);
-      } else {
-        std::vector<double> contracted = along(r < value[hi] ? -0.5 : 0.5);
-        const double c = cost(contracted);
-        if (c < std::min(r, value[hi])) {
-          take(std::move(contracted), c);
-        } else {  // shrink towards the best
-          for (std::size_t i = 0; i <= unknowns; ++i) {
-            if (i == lo) continue;
-            for (std::size_t p = 0; p < unknowns; ++p) simplex[i][p] = simplex[lo][p] + 0.5 * (simplex[i][p] - simplex[lo][p]);
-            value[i] = cost(simplex[i]);
-          }
-        }
-      }
-    }
-    for (std::size_t i = 0; i <= unknowns; ++i) {
-      if (value[i] < bestCost) {
-        bestCost = value[i];
-        best = simplex[i];
-      }
-    }
-  }
-  const std::vector<double> y = full(best);
+  // From a simplex 0.4 mm across down to one of a micrometre.
+  const std::vector<double> y =
+      full(simplexSearch(cost, std::vector<double>(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(unknowns)),
+                         4 * unit, 0.01 * unit));
   const Prediction tuned = predicted(y);
   t.worstTuned = tuned.worstS11;
   t.transmittedTuned = tuned.transmitted;
 
   // Drawn = designed + y + the fitted shortening; the widths designed + y, where they differ.
   Junction& j = t.compensation;
-  j.stubExtra.assign(stubs, 0.0);
-  j.lineExtra.assign(lines, 0.0);
-  bool widened = false;
-  for (std::size_t p = pairs; p < 2 * pairs; ++p) widened = widened || y[p] != 0;
+  j.stubExtra.assign(pairs.stubs, 0.0);
+  j.lineExtra.assign(pairs.lines, 0.0);
+  const bool widened = std::any_of(y.begin() + static_cast<std::ptrdiff_t>(n), y.end(), [](double w) { return w != 0; });
   if (widened) {
-    j.stubWiden.assign(stubs, 0.0);
-    j.lineWiden.assign(lines, 0.0);
+    j.stubWiden.assign(pairs.stubs, 0.0);
+    j.lineWiden.assign(pairs.lines, 0.0);
   }
-  for (std::size_t p = 0; p < pairs; ++p) {
-    const bool stub = p < halfStubs;
-    const std::size_t i = stub ? p : p - halfStubs, n = stub ? stubs : lines;
-    for (const std::size_t k : {i, n - 1 - i}) {
+  for (std::size_t p = 0; p < n; ++p) {
+    const bool stub = pairs.stub(p);
+    for (const std::size_t k : {pairs.first(p), pairs.mirror(p)}) {
       (stub ? j.stubExtra : j.lineExtra)[k] = y[p] + shortening(p);
-      if (widened) (stub ? j.stubWiden : j.lineWiden)[k] = y[pairs + p];
+      if (widened) (stub ? j.stubWiden : j.lineWiden)[k] = y[n + p];
     }
   }
   return t;

@@ -60,7 +60,7 @@ inline constexpr ViaRule DEFAULT_VIAS{0.4 / MM_PER_INCH, 0.8 / MM_PER_INCH, 1.0 
 // stub = line = 1 is the picture of the patch as dead copper (each strip begins at the other's
 // edge); the real junction lies between that and no correction, the share depending on how wide
 // the strips are beside the substrate's thickness, so the shares are fitted to a full-wave
-// simulation of the artwork (see junctionFit) or taken from one of a like construction.
+// simulation of the artwork (see fitJunction) or taken from one of a like construction.
 //
 // Beyond the shares, a fit to a full-wave result can give each strip a length of its own to add
 // (stubExtra for stub K at index K-1, lineExtra for line K,K+1; inches): the fit's effective

@@ -263,7 +263,7 @@ std::vector<std::string> emFiles(const std::string& folder, const std::vector<La
     band.skirt = skirt;
     band.mirror = 2.0 * static_cast<double>(fs.f0) - skirt;
   }
-  band.ripple = statedRipple(fs);
+  band.ripple = stated.ripple;
   // The feed lines as the layouts synthesized them: the system impedance's strip.
   const Strip system = synthesizeStrip(r.c, fs.f0, fs.z0, searches);
   for (const Layout& l : layouts) {
@@ -376,8 +376,7 @@ std::string layoutHelp() {
 
 int layoutMain(const std::vector<std::string>& args) {
   if (analysis::helpRequested(args)) {
-    const std::string help = layoutHelp();
-    return std::fwrite(help.data(), 1, help.size(), stdout) == help.size() && std::fflush(stdout) == 0 ? 0 : 2;
+    return analysis::printHelp(layoutHelp());
   }
   try {
     const Split s = split(args);
@@ -451,14 +450,22 @@ int layoutMain(const std::vector<std::string>& args) {
     LayoutResult result;
     std::string fits;
     if (fitFolder) {
+      // The match the tuning aims at: the designed response's largest |S11| over the band, 1 dB
+      // better where it ripples, so that what the model misses has room.
+      const double designed = std::sqrt(1.0 - std::pow(10.0, -static_cast<double>(stated.ripple) / 10.0));
+      const double target = designed * (r.fs.response == Response::butterworth ? 1.0 : std::pow(10.0, -1.0 / 20.0));
       for (const Method m : lr.methods) {
         LayoutRequest one = lr;
         one.methods = {m};
+        // The layout of method m drawn with a compensation.
+        auto drawnWith = [&](const Junction& compensation) {
+          one.compensation = compensation;
+          const LayoutResult drawn = buildLayouts(one, s.mm);
+          if (drawn.fault) throw OptionError{drawn.fault->option, drawn.fault->what};
+          return drawn.layouts.front();
+        };
         const FitInput in = readFitInput(*fitFolder, m);
-        one.compensation = in.drawn;
-        const LayoutResult simulated = buildLayouts(one, s.mm);
-        if (simulated.fault) throw OptionError{simulated.fault->option, simulated.fault->what};
-        const Layout& sl = simulated.layouts.front();
+        const Layout sl = drawnWith(in.drawn);
         if (layoutSummary(sl, stated, r.c) != in.design)
           throw OptionError{"--compensate-em", in.folder + " holds the full-wave result of another design (" + in.design +
                                                    "), not of " + layoutSummary(sl, stated, r.c)};
@@ -466,10 +473,6 @@ int layoutMain(const std::vector<std::string>& args) {
         const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
         const analysis::Circuit board = boardCircuit(r.fs, r.c, sl, system, searches);
         const JunctionFit fit = fitJunction(board, sl, in.samples, r.fs.f0);
-        // The match the tuning aims at: the designed response's largest |S11| over the band, 1 dB
-        // better where it ripples, so that what the model misses has room.
-        const double designed = std::sqrt(1.0 - std::pow(10.0, -static_cast<double>(stated.ripple) / 10.0));
-        const double target = designed * (r.fs.response == Response::butterworth ? 1.0 : std::pow(10.0, -1.0 / 20.0));
         // Earlier simulations of the design, drawn otherwise, each with the layout it simulated.
         std::vector<EarlierPass> earlier;
         for (const std::string& dir : s.values("--earlier-em")) {
@@ -477,11 +480,7 @@ int layoutMain(const std::vector<std::string>& args) {
           if (designPart(before.design) != designPart(in.design))
             throw OptionError{"--earlier-em", before.folder + " holds the full-wave result of another design (" +
                                                   before.design + "), not of " + designPart(in.design)};
-          LayoutRequest then = one;
-          then.compensation = before.drawn;
-          const LayoutResult drawnThen = buildLayouts(then, s.mm);
-          if (drawnThen.fault) throw OptionError{drawnThen.fault->option, drawnThen.fault->what};
-          earlier.push_back({drawnThen.layouts.front(), before.samples});
+          earlier.push_back({drawnWith(before.drawn), before.samples});
         }
         TuningGoal goal;
         goal.flow = r.fs.flow;
@@ -489,10 +488,7 @@ int layoutMain(const std::vector<std::string>& args) {
         goal.target = target;
         goal.widths = s.tuneWidths;
         const BandTuning tuning = tuneForBand(board, sl, fit.lengths, in.samples, goal, earlier);
-        one.compensation = tuning.compensation;
-        const LayoutResult drawn = buildLayouts(one, s.mm);
-        if (drawn.fault) throw OptionError{drawn.fault->option, drawn.fault->what};
-        result.layouts.push_back(drawn.layouts.front());
+        result.layouts.push_back(drawnWith(tuning.compensation));
         auto db = [](double s) { return -20.0 * std::log10(s); };
         char buf[800];
         std::snprintf(buf, sizeof buf,

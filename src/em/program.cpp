@@ -192,8 +192,7 @@ std::string emHelp() {
 
 int emMain(const std::vector<std::string>& args) {
   if (analysis::helpRequested(args)) {
-    const std::string help = emHelp();
-    return std::fwrite(help.data(), 1, help.size(), stdout) == help.size() && std::fflush(stdout) == 0 ? 0 : 2;
+    return analysis::printHelp(emHelp());
   }
   try {
     bool report = false;
