@@ -13,16 +13,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "analysis/montecarlo.h"
-#include "analysis/options.h"
-#include "analysis/study.h"
+#include "cli/defaults.h"
+#include "circuit/montecarlo.h"
+#include "response/options.h"
+#include "circuit/study.h"
 
-namespace quendrix::analysis {
+namespace quendrix::circuit {
 namespace {
 
 constexpr int kBoards = 10000;
 
-Study workedExample() { return runStudy(parseRequest({"--microstrip", "--points", "2"}, builtInDefaults())); }
+Study workedExample() { return runStudy(response::parseRequest({"--microstrip", "--points", "2"}, cli::builtInDefaults())); }
 
 void runCase(benchmark::State& state, const Tolerances& tol) {
   const Study s = workedExample();
@@ -60,6 +61,6 @@ void BM_MonteCarloFiveTolerances(benchmark::State& state) {
 BENCHMARK(BM_MonteCarloFiveTolerances)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
-}  // namespace quendrix::analysis
+}  // namespace quendrix::circuit
 
 BENCHMARK_MAIN();

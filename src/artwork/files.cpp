@@ -7,13 +7,13 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "analysis/svg_elements.h"
+#include "cli/svg_elements.h"
 
 namespace quendrix::artwork {
 
 namespace {
 
-using analysis::format;
+using cli::format;
 
 // A Gerber point: each coordinate in millionths of the file's unit, leading zeros left out.
 std::string gerberPoint(const Point& p, Units u) {
@@ -37,7 +37,7 @@ Extent extentOf(const Layout& l) {
 }  // namespace
 
 std::string methodFolder(Method m) {
-  std::string method = analysis::methodName(m);
+  std::string method = circuit::methodName(m);
   for (char& ch : method) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return method;
 }
@@ -49,7 +49,7 @@ std::string fileName(const std::string& prefix, Method m, const char* extension)
 std::string layoutSummary(const Layout& l, const FilterSpec& fs, const Construction& c) {
   const bool ms = c.medium != Medium::stripline;
   return format("%s, %s %.3f dB, N = %d, f0 = %g MHz, BW = %g MHz, z0 = %g ohms, %s %s = %g in, Er = %g, T = %g in",
-                analysis::methodName(l.method), fs.response == Response::butterworth ? "Butterworth" : "Tchebyscheff",
+                circuit::methodName(l.method), fs.response == Response::butterworth ? "Butterworth" : "Tchebyscheff",
                 static_cast<double>(fs.ripple), fs.n, static_cast<double>(fs.f0), static_cast<double>(fs.bw),
                 static_cast<double>(fs.z0), ms ? "microstrip" : "stripline", ms ? "H" : "B",
                 static_cast<double>(c.height), static_cast<double>(c.er), static_cast<double>(c.thick)) +
@@ -109,7 +109,7 @@ std::string dxfFile(const Layout& l, Units u) {
   std::string d;
   auto pair = [&d](int code, const std::string& value) { d += std::to_string(code) + "\n" + value + "\n"; };
   auto number = [&](int code, double v) { pair(code, format("%.17g", v * u.scale())); };
-  pair(999, std::string("quendrix-layout ") + analysis::methodName(l.method) + ", units: " + u.name());
+  pair(999, std::string("quendrix-layout ") + circuit::methodName(l.method) + ", units: " + u.name());
   pair(0, "SECTION");
   pair(2, "HEADER");
   pair(9, "$ACADVER");
@@ -241,12 +241,12 @@ std::string dimensionTable(const std::vector<Layout>& layouts, const std::string
   if (compensated) {
     for (const Layout& l : layouts) {
       if (l.compensation.fitted()) {
-        t += format("# %s: junctions compensated by %s fitted to a full-wave result\n", analysis::methodName(l.method),
+        t += format("# %s: junctions compensated by %s fitted to a full-wave result\n", circuit::methodName(l.method),
                     l.compensation.widened() ? "lengths and widths" : "lengths");
       } else {
         t += format("# %s: junctions compensated with the shares stub %.3f, line %.3f: drawn = designed + share x the "
                     "crossing strip's half width\n",
-                    analysis::methodName(l.method), l.compensation.stub, l.compensation.line);
+                    circuit::methodName(l.method), l.compensation.stub, l.compensation.line);
       }
     }
     t += widened ? "# method   strip             width   width_designed     length_drawn  length_designed               x    "
@@ -258,7 +258,7 @@ std::string dimensionTable(const std::vector<Layout>& layouts, const std::string
   }
   const char* number = u.mm ? "%15.7f" : "%15.8f";
   auto row = [&](const Layout& l, const DrawnStrip& s, int vias) {
-    t += format("%-10s %-10s", analysis::methodName(l.method), s.name.c_str());
+    t += format("%-10s %-10s", circuit::methodName(l.method), s.name.c_str());
     t += format(number, s.width * u.scale());
     if (widened) t += format(u.mm ? "%17.7f" : "%17.8f", s.designedWidth * u.scale());
     t += format(number, s.length * u.scale());

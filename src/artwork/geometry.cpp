@@ -112,7 +112,7 @@ LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
 
   for (const Method m : r.methods) {
     const bool matthaei = m == Method::MATTHAEI;
-    const std::string method = analysis::methodName(m);
+    const std::string method = circuit::methodName(m);
     Layout l;
     l.method = m;
     l.viaRule = r.vias;

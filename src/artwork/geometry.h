@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/circuit.h"
+#include "circuit/circuit.h"
 #include "design/design.h"
 
 namespace quendrix::artwork {
 
-using analysis::Method;
+using circuit::Method;
 
 // The millimetres in an inch: the design works in inches.
 inline constexpr double MM_PER_INCH = 25.4;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/files.h"
+
 namespace quendrix {
 
 // Unit numbers of the program's connections.
@@ -104,9 +106,8 @@ class TextChannels {
     // A report under a temporary name: the path renamed onto at its end mark (links followed)
     // and the temporary while it exists; both empty for a file written in place.
     std::string target;
-    std::string temporary;
+    cli::Temporary temporary;  // its entry among the temporaries a stop signal removes
     bool regular = false;     // a regular file, cut at the end mark
-    int signalSlot = -1;      // its entry among the temporaries a stop signal removes
   };
   Unit* unitFor(int unit);
   const Unit* unitFor(int unit) const;
@@ -122,10 +123,5 @@ class TextChannels {
 
 // Nearest integer, halves away from zero; NaN or out of the 32-bit range gives -2147483648.
 std::int32_t nearestInteger(float x);
-
-// On SIGINT, SIGTERM or SIGHUP, every report of the process not yet ended is abandoned (its
-// temporary removed, the file it was to replace left as it was, and standard error told) before
-// the signal takes its usual course. A signal that was ignored stays ignored.
-void removeUnfinishedReportsOnSignals();
 
 }  // namespace quendrix

@@ -1,7 +1,7 @@
 // The frequency analysis through the built program: its dialogue and defaults, its report on the
 // console and in its file, re-entry at the last menu, and strips that could not be realized. The
 // figures of the table and the summary are checked against an independent cascade in
-// tests/dialogue/analysis_test.cpp; here they pin the report's bytes.
+// tests/apps/quendrix/frequency_analysis_test.cpp; here they pin the report's bytes.
 #include <gtest/gtest.h>
 
 #include <regex>

@@ -1,4 +1,4 @@
-// Reference numbers shared by the unit tests (tests/lines, tests/synthesis, tests/analysis) and
+// Reference numbers shared by the unit tests (tests/lines, tests/synthesis, tests/circuit) and
 // the benchmarks (bench/lines_bench.cpp, bench/synthesis_bench.cpp).
 //
 // Every row says where its numbers come from, as one of the sources below:

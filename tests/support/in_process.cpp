@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dialogue/records.h"
+#include "quendrix/conversation.h"
 #include "textio/textio.h"
 
 namespace quendrix::testing {

@@ -1,0 +1,243 @@
+// quendrix-em: the simulations of a folder written by quendrix-layout --openems, run with
+// openEMS, their results as Touchstone files, and the band figures of circuit and full-wave
+// response side by side.
+#include "em/program.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "cli/options.h"
+#include "cli/placement.h"
+#include "fullwave/em.h"
+#include "fullwave/check.h"
+
+namespace quendrix::em {
+
+using namespace quendrix::fullwave;
+
+namespace {
+
+using cli::OptionError;
+
+// A failure of the check itself (no engine, a failed run, an unreadable file): status 1.
+struct CheckError {
+  std::string what;
+};
+
+const char* const INSTALL =
+    "openEMS is not installed here (no python3 imports its interface, CSXCAD and openEMS). On Debian or "
+    "Ubuntu: apt-get install openems python3-openems; or give the python that has them with --python";
+
+bool isFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs argv in folder `dir` with its output to `log` ("" for the null device); its exit status,
+// or -1 when it could not be started or was ended by a signal.
+int run(const std::vector<std::string>& argv, const std::string& dir, const std::string& log) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(127);
+    const int out = ::open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0) ::_exit(127);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::close(out);
+    std::vector<char*> a;
+    for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    ::execvp(a[0], a.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The python that has openEMS's interface: the one given, else python3 on the PATH, else the
+// system's own (Debian installs the interface for /usr/bin/python3, which a python3 of one's own
+// earlier on the PATH does not see).
+std::optional<std::string> findPython(const std::optional<std::string>& given) {
+  std::vector<std::string> candidates;
+  if (given) {
+    candidates.push_back(*given);
+  } else {
+    candidates = {"python3", "/usr/bin/python3"};
+  }
+  for (const std::string& p : candidates) {
+    if (run({p, "-c", "import CSXCAD, openEMS"}, "", "") == 0) return p;
+  }
+  return std::nullopt;
+}
+
+// The folders of a check: DIR itself when it holds a set-up, else its matthaei, cristal and line
+// folders that do.
+std::vector<std::string> checkFolders(const std::string& dir) {
+  const std::string setup = std::string("/") + EM_SETUP;
+  if (isFile(dir + setup)) return {dir};
+  std::vector<std::string> found;
+  for (const char* sub : {"matthaei", "cristal", "line"}) {
+    if (isFile(dir + "/" + sub + setup)) found.push_back(dir + "/" + sub);
+  }
+  return found;
+}
+
+std::string readOrThrow(const std::string& path) {
+  const std::optional<std::string> text = readFile(path);
+  if (!text) throw CheckError{"cannot read " + path + ": " + std::strerror(errno)};
+  return *text;
+}
+
+// One folder: run (unless only reporting), read back, write em.s2p, and the table.
+void checkFolder(const std::string& dir, bool report, const std::string& python) {
+  const std::string setupPath = dir + "/" + EM_SETUP;
+  const EmSetupResult setup = parseSetup(readOrThrow(setupPath));
+  if (!setup.fault.empty()) throw CheckError{setupPath + ": " + setup.fault};
+  const std::string resultPath = dir + "/" + EM_RESULT;
+  if (!report) {
+    // One simulation a folder at a time: openEMS clears its folder when it starts. The lock is
+    // held by this process and the engine it starts, and goes with them however they end.
+    const std::string lockPath = dir + "/openems.lock";
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
+    if (lock < 0) throw CheckError{"cannot open " + lockPath + ": " + std::strerror(errno)};
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      ::close(lock);
+      throw CheckError{"the simulation in " + dir + " is being run by another quendrix-em; wait for it to end"};
+    }
+    struct Unlock {
+      int fd;
+      ~Unlock() { ::close(fd); }
+    } unlock{lock};
+    std::fprintf(stderr, "quendrix-em: %s: running openEMS on %lld cells (its output goes to %s/openems.log)\n",
+                 dir.c_str(), setup.setup.cells, dir.c_str());
+    const int status = run({python, EM_SCRIPT}, dir, "openems.log");
+    if (status != 0)
+      throw CheckError{"the simulation in " + dir + " failed (status " + std::to_string(status) + "); see " + dir +
+                       "/openems.log"};
+  } else if (!isFile(resultPath)) {
+    throw CheckError{dir + " holds no result (" + EM_RESULT + "): run quendrix-em without --report"};
+  }
+  const SamplesResult em = parseResult(readOrThrow(resultPath));
+  if (!em.fault.empty()) throw CheckError{resultPath + ": " + em.fault};
+  const std::string circuitPath = dir + "/" + EM_CIRCUIT;
+  const SamplesResult circuit = parseTouchstone(readOrThrow(circuitPath));
+  if (!circuit.fault.empty()) throw CheckError{circuitPath + ": " + circuit.fault};
+
+  const std::string comment = setup.setup.filter ? setup.setup.method + " artwork" : "the line check";
+  try {
+    const std::string name = dir + "/" + EM_TOUCHSTONE;
+    cli::Placement placement({{name, touchstone(em.samples, setup.setup.z0, comment), name}});
+    std::string table = figureTable(setup.setup, circuit.samples, em.samples, em.cells, em.seconds);
+    // A run the time limit ended says so in the engine's log: the result holds what still rang.
+    std::ifstream log(dir + "/openems.log", std::ios::binary);
+    std::ostringstream logText;
+    logText << log.rdbuf();
+    if (logText.str().find("was reached before the end-criteria") != std::string::npos)
+      table.insert(table.find('\n') + 1, "# " + setup.setup.method +
+                                             ": the run reached its time limit before the energy in the box had "
+                                             "fallen as far as asked; what still rang is cut off\n");
+    cli::writeStandardOutput(table);
+    placement.complete();
+  } catch (const OptionError& e) {
+    throw CheckError{e.option + ": " + e.what};
+  }
+}
+
+}  // namespace
+
+std::string emHelp() {
+  return "Usage: quendrix-em [--report] [--python PYTHON] DIR\n"
+         "\n"
+         "The full-wave check of a Quendrix artwork: runs the openEMS simulations that\n"
+         "quendrix-layout --openems DIR wrote (DIR/matthaei, DIR/cristal, DIR/line, or DIR itself),\n"
+         "writes each result as a Touchstone file, em.s2p, beside the circuit's, circuit.s2p, and prints\n"
+         "the band figures of both side by side: the -3 dB edges and their mean, the centre; the ripple\n"
+         "in the filter's own band (the design's band moved with the centre found); the largest loss and\n"
+         "the smallest return loss over the design's band; the loss at the skirt frequency and at its\n"
+         "mirror image about f0. For the line check (--em-line): the largest departure of |S21| from\n"
+         "0 dB and the largest |S11|. Each table gives the cell count and the engine's run time.\n"
+         "\n"
+         "  --report             read the results already in DIR; run nothing\n"
+         "  --python PYTHON      the python that has openEMS's interface [python3, else /usr/bin/python3]\n"
+         "  --help               show this text\n"
+         "\n"
+         "openEMS comes from Debian's (or Ubuntu's) packages openems and python3-openems. A simulation's\n"
+         "own output goes to openems.log in its folder.\n"
+         "\n"
+         "Exit status: 0 when every check ran, 1 when one could not (no openEMS, a failed simulation, a\n"
+         "file that cannot be read or written), 2 for a bad option.\n";
+}
+
+int emMain(const std::vector<std::string>& args) {
+  if (cli::helpRequested(args)) {
+    return cli::printHelp(emHelp());
+  }
+  try {
+    bool report = false;
+    std::optional<std::string> python, dir;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      if (a == "--report") {
+        report = true;
+      } else if (a == "--python" || a.rfind("--python=", 0) == 0) {
+        if (a == "--python") {
+          if (i + 1 >= args.size()) throw OptionError{"--python", "needs a value"};
+          python = args[++i];
+        } else {
+          python = a.substr(9);
+        }
+        if (python->empty()) throw OptionError{"--python", "needs a program"};
+      } else if (a.size() > 1 && a[0] == '-') {
+        throw OptionError{a, "is not an option of quendrix-em (see --help)"};
+      } else if (dir) {
+        throw OptionError{a, "one folder only: " + *dir + " is given already"};
+      } else {
+        dir = a;
+      }
+    }
+    if (!dir) throw OptionError{"DIR", "the folder quendrix-layout --openems wrote is needed"};
+    const std::vector<std::string> folders = checkFolders(*dir);
+    if (folders.empty())
+      throw CheckError{*dir + " holds no simulation of quendrix-layout --openems (no " + EM_SETUP + ")"};
+    std::string pythonFound;
+    if (!report) {
+      const std::optional<std::string> p = findPython(python);
+      if (!p) throw CheckError{python ? "'" + *python + "' does not import openEMS's interface. " + INSTALL : INSTALL};
+      pythonFound = *p;
+    }
+    for (const std::string& f : folders) checkFolder(f, report, pythonFound);
+    return 0;
+  } catch (const OptionError& e) {
+    std::fprintf(stderr, "quendrix-em: %s: %s\n", e.option.c_str(), e.what.c_str());
+    return 2;
+  } catch (const CheckError& e) {
+    std::fprintf(stderr, "quendrix-em: %s\n", e.what.c_str());
+    return 1;
+  }
+}
+
+}  // namespace quendrix::em

@@ -1,0 +1,78 @@
+// The one way every program of the project puts a file in place of another: written whole under a
+// temporary name beside its target, then renamed over it. One registry of those temporaries for
+// the whole process, which a stop signal empties; and the guard of the standard streams that
+// every program's main calls first.
+//
+// This part of the command-line layer needs the standard library alone, so that the text layer
+// (the conversation's report files) can use it as the tools do.
+#pragma once
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+namespace quendrix::cli {
+
+// ---- The registry of temporaries ----------------------------------------------------------------
+// A temporary is claimed here before it exists and released once it is renamed or removed. On
+// SIGINT, SIGTERM or SIGHUP every temporary still claimed is removed and its notice (if any) is
+// written on standard error, before the signal takes its usual course.
+
+// Claims a slot for the temporary `path`, with the line a stop signal writes for it ("" for none).
+// Returns the slot, or -1 when every slot is taken or the name is too long to hold.
+int claimTemporary(const std::string& path, std::string_view notice);
+// Releases a claimed slot (nothing for -1).
+void releaseTemporary(int slot);
+
+// Installs the one handler for the stop signals; a signal the caller had ignored stays ignored.
+void removeTemporariesOnSignals();
+
+// Holds the stop signals back while it lives, so that a group of renames is done whole: all of
+// them, or none.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld();
+  ~StopSignalsHeld();
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// ---- Temporaries --------------------------------------------------------------------------------
+// A temporary created beside a target, TARGET.partial-PID-K, claimed in the registry before it is
+// created, so that no stop signal can leave it behind.
+struct Temporary {
+  int fd = -1;       // open for writing, or -1 (errno then says why)
+  std::string path;  // the temporary's name
+  int slot = -1;     // its slot in the registry; -1 when none was free
+};
+// Creates the temporary with the permissions (and, where allowed, the owner) of the file it
+// replaces, or those a new file gets when `replaced` is null. With `needSlot`, a temporary that
+// finds no slot in the registry is not created (fd -1, errno EMFILE).
+Temporary createTemporary(const std::string& target, const struct stat* replaced, std::string_view notice,
+                          bool needSlot);
+// Removes a temporary (if it still has a name) and releases its slot.
+void discardTemporary(Temporary& t);
+// The temporary is renamed or gone: releases its slot and forgets its name.
+void forgetTemporary(Temporary& t);
+
+// The name a file of this path replaces: symbolic links are followed (a relative link is read
+// from the folder that holds it). A chain that does not end is left to the open, which reports
+// the loop.
+std::string followLinks(std::string path);
+
+// ---- Standard streams ---------------------------------------------------------------------------
+// A closed standard descriptor gets the null device before anything is opened, so that no file
+// of the program takes its number (a report or a table would land in it); a standard output that
+// goes away is a failed write, not a signal; and the stop signals remove the temporaries.
+struct StandardStreams {
+  bool outputWasClosed = false;  // standard output was closed at the start
+  bool failed = false;           // the null device could not take a closed descriptor's place
+};
+StandardStreams guardStandardStreams();
+
+}  // namespace quendrix::cli

@@ -1,0 +1,376 @@
+// The openEMS simulation of the artwork and the circuit's response beside it.
+#include "fullwave/em.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "circuit/response.h"
+#include "fullwave/em_result.h"
+
+namespace quendrix::fullwave {
+
+namespace {
+
+constexpr double C_MM_PER_S = circuit::SPEED_OF_LIGHT * 1e3;
+
+// The resolutions of the grid, mm.
+struct Resolution {
+  double edge;      // the cell at a copper edge
+  double maxStep;   // the widest cell in x and y
+  int substrateCells;
+};
+
+Resolution resolution(const FilterSpec& fs, const Construction& c, const EmSettings& s) {
+  const double fmax = 2.0 * static_cast<double>(fs.f0) * 1e6;
+  const double lambda = C_MM_PER_S / fmax / std::sqrt(static_cast<double>(c.er));
+  if (s.coarse) return {0.3, lambda / 20.0, 2};
+  return {0.15, lambda / 40.0, 4};
+}
+
+// The thirds rule at an edge at `at` whose copper lies towards `side` (+1 or -1): one line a
+// third of the edge resolution inside the copper, one two thirds outside.
+void thirds(std::vector<double>& lines, double at, double side, double edge) {
+  lines.push_back(at + side * edge / 3.0);
+  lines.push_back(at - side * 2.0 * edge / 3.0);
+}
+
+// v in %g form with `digits` significant digits: 9 for the model (mm, far below the grid's
+// resolution), 17 for what a fit gave (read back to the bit).
+std::string number(double v, int digits = 9) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+  return buf;
+}
+std::string exact(double v) { return number(v, 17); }
+
+std::string list(const std::vector<double>& v) {
+  std::string t = "[";
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    t += (i ? (i % 8 == 0 ? ",\n    " : ", ") : "") + number(v[i]);
+  }
+  return t + "]";
+}
+
+// The parts of the model every simulation of a layout shares: substrate, box, ports, and the
+// grid lines of the feeds and the box.
+EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s,
+              const Resolution& r) {
+  EmModel m;
+  m.h = static_cast<double>(c.height) * MM_PER_INCH;
+  m.er = static_cast<double>(c.er);
+  m.f0 = static_cast<double>(fs.f0);
+  m.z0 = static_cast<double>(fs.z0);
+  m.feedWidth = l.feed1.width * MM_PER_INCH;
+  m.port1 = l.feed1.x * MM_PER_INCH;
+  m.port2 = (l.feed2.x + l.feed2.length) * MM_PER_INCH;
+  // The port section: 8 cells of absorbing layer, the excitation 10 cells in, the measurement
+  // 13 cells in, and 3 more cells of line before the artwork's port.
+  m.portLength = 16.0 * r.maxStep;
+  m.feedShift = 10.0 * r.maxStep;
+  m.measurementShift = 13.0 * r.maxStep;
+  m.xMin = m.port1 - m.portLength;
+  m.xMax = m.port2 + m.portLength;
+  m.zMax = m.h + s.margin;
+  m.endEnergy = s.coarse ? 1e-4 : 1e-5;
+  for (int k = 1; k <= FREQUENCY_STEPS; ++k) m.frequencies.push_back(2.0 * m.f0 * k / FREQUENCY_STEPS);
+  return m;
+}
+
+// Lines across the box's ends and the port sections: the port needs even cells along them.
+void portLines(std::vector<double>& x, const EmModel& m, const Resolution& r) {
+  for (int i = 0; i <= 16; ++i) {
+    x.push_back(m.xMin + i * r.maxStep);
+    x.push_back(m.xMax - i * r.maxStep);
+  }
+}
+
+std::vector<double> zLines(const EmModel& m, const Resolution& r) {
+  std::vector<double> z;
+  for (int i = 0; i <= r.substrateCells; ++i) z.push_back(m.h * i / r.substrateCells);
+  z.push_back(m.zMax);
+  // Above the substrate the field spreads into air: cells up to a twentieth of a free-space
+  // wavelength at 2·f0, which is coarser than the substrate's fortieth.
+  const double airStep = C_MM_PER_S / (2.0 * m.f0 * 1e6) / 20.0;
+  return smoothLines(z, std::max(airStep, m.h / r.substrateCells), 1.4, m.h / r.substrateCells / 4.0);
+}
+
+// The box closed at +-yMax, and the grid through the copper's lines x and y (lines closer than
+// half the edge resolution merged: they would only shrink the time step).
+void closeBox(EmModel& m, const Resolution& r, double yMax, std::vector<double> x, std::vector<double> y);
+
+}  // namespace
+
+std::vector<double> smoothLines(std::vector<double> fixed, double maxStep, double ratio, double merge) {
+  std::sort(fixed.begin(), fixed.end());
+  std::vector<double> lines;
+  for (const double v : fixed) {
+    if (!lines.empty() && v - lines.back() < merge) {
+      lines.back() = (lines.back() + v) / 2.0;
+    } else {
+      lines.push_back(v);
+    }
+  }
+  if (lines.size() < 2) return lines;
+  // The cell wanted at each fixed line: the smaller of the gaps beside it, at most maxStep.
+  std::vector<double> wanted(lines.size(), maxStep);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const double gap = lines[i + 1] - lines[i];
+    wanted[i] = std::min(wanted[i], gap);
+    wanted[i + 1] = std::min(wanted[i + 1], gap);
+  }
+  // Each gap filled from both ends with cells growing by `ratio` from the size wanted there, up
+  // to maxStep, the smaller of the two next cells taken first, until one more would overfill the
+  // gap; that one is taken too and the cells are shrunk together to fit. Shrinking keeps every
+  // cell within maxStep; the ratio to the cells beyond the gap is kept as long as the shrink is
+  // mild, which it is but for gaps of a few cells.
+  std::vector<double> out{lines.front()};
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const double a = lines[i], b = lines[i + 1], gap = b - a;
+    if (gap <= maxStep * (1.0 + 1e-9) && gap <= ratio * std::min(wanted[i], wanted[i + 1])) {
+      out.push_back(b);  // one cell is all the gap needs
+      continue;
+    }
+    std::vector<double> left, right;
+    double nextLeft = std::min(maxStep, wanted[i] * ratio), nextRight = std::min(maxStep, wanted[i + 1] * ratio);
+    double sum = 0;
+    for (;;) {
+      const bool fromLeft = nextLeft <= nextRight;
+      const double cell = fromLeft ? nextLeft : nextRight;
+      (fromLeft ? left : right).push_back(cell);
+      sum += cell;
+      if (fromLeft) {
+        nextLeft = std::min(maxStep, nextLeft * ratio);
+      } else {
+        nextRight = std::min(maxStep, nextRight * ratio);
+      }
+      if (sum >= gap) break;
+    }
+    const double shrink = gap / sum;
+    double at = a;
+    for (const double cell : left) {
+      at += cell * shrink;
+      out.push_back(at);
+    }
+    for (auto cell = right.rbegin(); cell != right.rend(); ++cell) {
+      at += *cell * shrink;
+      out.push_back(at);
+    }
+    out.back() = b;  // exactly the fixed line, whatever the rounding
+  }
+  return out;
+}
+
+namespace {
+
+void closeBox(EmModel& m, const Resolution& r, double yMax, std::vector<double> x, std::vector<double> y) {
+  m.yMax = yMax;
+  m.yMin = -yMax;
+  portLines(x, m, r);
+  y.push_back(m.yMin);
+  y.push_back(m.yMax);
+  m.mesh.x = smoothLines(x, r.maxStep, 1.4, r.edge / 2.0);
+  m.mesh.y = smoothLines(y, r.maxStep, 1.4, r.edge / 2.0);
+  m.mesh.z = zLines(m, r);
+}
+
+}  // namespace
+
+EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s) {
+  const Resolution r = resolution(fs, c, s);
+  EmModel m = frame(l, fs, c, s, r);
+  m.title = std::string(circuit::methodName(l.method)) + " artwork";
+  const double in = MM_PER_INCH;
+  const double pad = l.viaRule.pad * in;
+  m.viaRadius = l.viaRule.drill * in / 2.0;
+
+  std::vector<double> x, y;
+  auto strip = [&](double x0, double x1, double halfWidth) {
+    m.copper.push_back({x0, -halfWidth, x1, halfWidth});
+  };
+  strip(m.port1, l.feed1.x * in + l.feed1.length * in, l.feed1.width * in / 2.0);
+  strip(l.feed2.x * in, m.port2, l.feed2.width * in / 2.0);
+  double yReach = 0;
+  for (const DrawnStrip& line : l.lines) {
+    strip(line.x * in, (line.x + line.length) * in, line.width * in / 2.0);
+    thirds(y, line.width * in / 2.0, -1, r.edge);
+    thirds(y, -line.width * in / 2.0, 1, r.edge);
+  }
+  thirds(y, m.feedWidth / 2.0, -1, r.edge);
+  thirds(y, -m.feedWidth / 2.0, 1, r.edge);
+  for (const DrawnStrip& stub : l.stubs) {
+    const double x0 = (stub.x - stub.width / 2.0) * in, x1 = (stub.x + stub.width / 2.0) * in;
+    const double end = stub.length * in + pad / 2.0;
+    m.copper.push_back({x0, -end, x1, end});
+    thirds(x, x0, 1, r.edge);
+    thirds(x, x1, -1, r.edge);
+    for (const double side : {1.0, -1.0}) {
+      thirds(y, side * end, -side, r.edge);
+      y.push_back(side * stub.length * in);  // the via row
+    }
+    yReach = std::max(yReach, end);
+  }
+  for (const Point& v : l.vias) {
+    m.vias.push_back({v.x * in, v.y * in});
+    x.push_back(v.x * in);
+  }
+  closeBox(m, r, yReach + s.margin, x, y);
+  return m;
+}
+
+EmModel emLineModel(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s) {
+  const Resolution r = resolution(fs, c, s);
+  EmModel m = frame(l, fs, c, s, r);
+  m.title = "a line of the system impedance from port to port";
+  m.copper.push_back({m.port1, -m.feedWidth / 2.0, m.port2, m.feedWidth / 2.0});
+  std::vector<double> x, y;
+  thirds(y, m.feedWidth / 2.0, -1, r.edge);
+  thirds(y, -m.feedWidth / 2.0, 1, r.edge);
+  closeBox(m, r, m.feedWidth / 2.0 + s.margin, x, y);
+  return m;
+}
+
+std::string emScript(const EmModel& m) {
+  std::string t;
+  t += "#!/usr/bin/env python3\n";
+  t += "# Quendrix full-wave check: " + m.title + ", written by quendrix-layout --openems.\n";
+  t += "# quendrix-em runs it; by hand: python3 " + std::string(EM_SCRIPT) +
+       " (the python that has openEMS's interface: Debian's\n"
+       "# openems and python3-openems). It builds the model, runs the FDTD engine in the folder\n"
+       "# openems/ beside it, and writes the S-parameters to " +
+       EM_RESULT + ". Lengths in mm, frequencies in MHz.\n";
+  t += "import os\nimport sys\nimport time\n\nimport numpy as np\n\n";
+  t += "# Some releases of the interface still use the aliases np.float and np.int, which NumPy 1.24\n"
+       "# removed; they mean the built-in types.\n"
+       "if not hasattr(np, 'float'):\n    np.float = float\nif not hasattr(np, 'int'):\n    np.int = int\n\n"
+       "from CSXCAD import ContinuousStructure\nfrom openEMS import openEMS\n\n";
+  t += "H = " + number(m.h) + "  # substrate thickness\n";
+  t += "ER = " + number(m.er) + "\n";
+  t += "F0 = " + number(m.f0) + "  # MHz: the pulse covers 0 to 2*F0\n";
+  t += "Z0 = " + number(m.z0) + "  # reference impedance of both ports, ohms\n";
+  t += "BOX = (" + number(m.xMin) + ", " + number(m.yMin) + ", 0, " + number(m.xMax) + ", " + number(m.yMax) +
+       ", " + number(m.zMax) + ")\n";
+  t += "# The copper, sheets on the substrate: (x0, y0, x1, y1).\nCOPPER = [\n";
+  for (const EmModel::Box& b : m.copper)
+    t += "    (" + number(b.x0) + ", " + number(b.y0) + ", " + number(b.x1) + ", " + number(b.y1) + "),\n";
+  t += "]\n";
+  t += "# The vias to ground: centres, and the drill's radius.\nVIAS = [\n";
+  for (const Point& v : m.vias) t += "    (" + number(v.x) + ", " + number(v.y) + "),\n";
+  t += "]\nVIA_RADIUS = " + number(m.viaRadius) + "\n";
+  t += "# The feed lines' width; the artwork's ports; each port section beyond them.\n";
+  t += "FEED_WIDTH = " + number(m.feedWidth) + "\n";
+  t += "PORT1, PORT2 = " + number(m.port1) + ", " + number(m.port2) + "\n";
+  t += "PORT_LENGTH = " + number(m.portLength) + "\n";
+  t += "FEED_SHIFT = " + number(m.feedShift) + "\n";
+  t += "MEASUREMENT_SHIFT = " + number(m.measurementShift) + "\n";
+  t += "MESH_X = " + list(m.mesh.x) + "\n";
+  t += "MESH_Y = " + list(m.mesh.y) + "\n";
+  t += "MESH_Z = " + list(m.mesh.z) + "\n";
+  t += "END_ENERGY = " + number(m.endEnergy) + "\n";
+  t += "MAX_PERIODS = " + number(m.maxPeriods) + "  # of F0: the longest run, in simulated time\n";
+  t += "FREQUENCIES = np.arange(1, " + std::to_string(FREQUENCY_STEPS + 1) + ") * (2 * F0 / " +
+       std::to_string(FREQUENCY_STEPS) + ")\n";
+  t += R"PY(
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    fdtd = openEMS(NrTS=1000000, EndCriteria=END_ENERGY)
+    # A mode that rings on far below the filter's own response must not hold the run for hours.
+    fdtd.SetMaxTime(MAX_PERIODS / (F0 * 1e6))
+    fdtd.SetGaussExcite(F0 * 1e6, F0 * 1e6)
+    # Absorbing layers on every face but the ground plane, the box's bottom.
+    fdtd.SetBoundaryCond(['PML_8', 'PML_8', 'PML_8', 'PML_8', 'PEC', 'PML_8'])
+    csx = ContinuousStructure()
+    fdtd.SetCSX(csx)
+    mesh = csx.GetGrid()
+    mesh.SetDeltaUnit(1e-3)
+    mesh.SetLines('x', MESH_X)
+    mesh.SetLines('y', MESH_Y)
+    mesh.SetLines('z', MESH_Z)
+
+    x0, y0, z0, x1, y1, z1 = BOX
+    substrate = csx.AddMaterial('substrate', epsilon=ER)
+    substrate.AddBox([x0, y0, 0], [x1, y1, H], priority=0)
+    copper = csx.AddMetal('copper')
+    for (a, b, c, d) in COPPER:
+        copper.AddBox([a, b, H], [c, d, H], priority=10)
+    for (x, y) in VIAS:
+        copper.AddCylinder([x, y, 0], [x, y, H], VIA_RADIUS, priority=10)
+
+    # Microstrip ports on the feed lines' continuations: port 1 excites, both measure; each
+    # reference plane is moved back to the artwork's port.
+    w = FEED_WIDTH / 2
+    port1 = fdtd.AddMSLPort(1, copper, [x0, -w, H], [PORT1, w, 0], 'x', 'z', excite=-1,
+                            FeedShift=FEED_SHIFT, MeasPlaneShift=MEASUREMENT_SHIFT, priority=10)
+    port2 = fdtd.AddMSLPort(2, copper, [x1, -w, H], [PORT2, w, 0], 'x', 'z',
+                            MeasPlaneShift=MEASUREMENT_SHIFT, priority=10)
+
+    cells = (len(MESH_X) - 1) * (len(MESH_Y) - 1) * (len(MESH_Z) - 1)
+    print('quendrix-em: %d cells' % cells, flush=True)
+    sim = os.path.join(here, 'openems')
+    start = time.time()
+    fdtd.Run(sim, cleanup=True)
+    seconds = time.time() - start
+
+    f = FREQUENCIES * 1e6
+    for port in (port1, port2):
+        port.CalcPort(sim, f, ref_impedance=Z0, ref_plane_shift=PORT_LENGTH)
+    s11 = port1.uf_ref / port1.uf_inc
+    s21 = port2.uf_ref / port1.uf_inc
+
+    result = os.path.join(here, 'em-result.txt')
+    partial = result + '.partial-%d' % os.getpid()
+    with open(partial, 'w') as out:
+        out.write('# cells %d\n# seconds %.1f\n' % (cells, seconds))
+        out.write('# f_MHz S11_re S11_im S21_re S21_im\n')
+        for k in range(len(f)):
+            out.write('%.6f %.9e %.9e %.9e %.9e\n' % (FREQUENCIES[k], s11[k].real, s11[k].imag,
+                                                      s21[k].real, s21[k].imag))
+    os.replace(partial, result)
+
+
+if __name__ == '__main__':
+    main()
+)PY";
+  return t;
+}
+
+std::string circuitTouchstone(const EmModel& m, const circuit::Circuit& c, const std::string& comment) {
+  std::string t = "! Quendrix circuit response: " + comment + "\n";
+  t += "! Between the artwork's ports, both referenced to z0, as the full-wave result beside it\n";
+  t += touchstoneHeader(m.z0);
+  for (const double f : m.frequencies) {
+    const circuit::SParameters p = circuit::analyse(c, f, m.z0, m.z0);
+    t += touchstoneRow(f, p.s11, p.s21, p.s22);
+  }
+  return t;
+}
+
+std::string emSetupFile(const EmModel& m, const EmBand& b, const std::string& method, const Junction& drawn,
+                        const std::string& design) {
+  std::string t = "# quendrix-em set-up: " + m.title + "\n";
+  t += "# design: " + design + "\n";
+  t += "method " + method + "\n";
+  t += std::string("filter ") + (b.filter ? "1" : "0") + "\n";
+  t += "f0 " + number(b.f0) + "\n";
+  t += "flow " + number(b.flow) + "\n";
+  t += "fhigh " + number(b.fhigh) + "\n";
+  t += "skirt " + number(b.skirt) + "\n";
+  t += "mirror " + number(b.mirror) + "\n";
+  t += "ripple " + number(b.ripple) + "\n";
+  t += "z0 " + number(m.z0) + "\n";
+  t += "cells " + std::to_string(m.mesh.cells()) + "\n";
+  t += "share-stub " + exact(drawn.stub) + "\n";
+  t += "share-line " + exact(drawn.line) + "\n";
+  for (std::size_t k = 0; k < drawn.stubExtra.size(); ++k)
+    t += "extra-stub-" + std::to_string(k + 1) + " " + exact(drawn.stubExtra[k]) + "\n";
+  for (std::size_t k = 0; k < drawn.lineExtra.size(); ++k)
+    t += "extra-line-" + std::to_string(k + 1) + " " + exact(drawn.lineExtra[k]) + "\n";
+  for (std::size_t k = 0; k < drawn.stubWiden.size(); ++k)
+    t += "widen-stub-" + std::to_string(k + 1) + " " + exact(drawn.stubWiden[k]) + "\n";
+  for (std::size_t k = 0; k < drawn.lineWiden.size(); ++k)
+    t += "widen-line-" + std::to_string(k + 1) + " " + exact(drawn.lineWiden[k]) + "\n";
+  return t;
+}
+
+}  // namespace quendrix::fullwave

@@ -1,0 +1,120 @@
+// The full-wave check of the artwork: a simulation of the copper as drawn, for the openEMS FDTD
+// engine, written as a script for its Python interface, with the circuit's response beside it.
+// Values in, texts out; nothing here reads or writes files.
+//
+// The model (lengths in millimetres, as the script works in them):
+// - the substrate (er, H) fills the whole box; the ground plane is the box's bottom face (a
+//   perfect conductor); the copper is a sheet of no thickness on top of the substrate, drawn as
+//   the rectangles of the artwork (feeds, lines, stubs with the copper over their via pads);
+// - each via is a perfectly conducting cylinder of the drill's diameter from the ground to the
+//   copper, with a mesh line through its centre in x and y so that the grid holds it;
+// - each feed line goes on beyond its port by a port section: an openEMS microstrip port
+//   excites and measures the line there, and its reference plane is moved back to the artwork's
+//   port, so the S-parameters are those of the drawn board between its two ports, both
+//   referenced to z0;
+// - the box reaches `margin` beyond the copper in y and above the substrate, and is closed by
+//   perfectly matched layers of 8 cells on every face but the ground;
+// - the mesh: lines by the thirds rule at every copper edge (a third of the edge resolution on
+//   the copper's side, two thirds off it: the FDTD grid resolves the edge current's peak), no
+//   cell wider than a fortieth of the wavelength in the substrate at the highest frequency, and
+//   neighbouring cells within a ratio of 1.4; four cells across the substrate;
+// - the excitation is a Gaussian pulse covering 0 to 2·f0; the run ends when the energy in the
+//   box has fallen by 50 dB. The response is the Fourier transform of the ports' signals up to
+//   that end: at 40 dB the filter still rings, and the cut leaves a ripple of about 0.1 dB in
+//   |S21|, 1/T (about 90 MHz) from crest to crest, that would pass for the board's own. A mode
+//   that rings on far below the response (the energy stalling near -45 dB) ends the run after
+//   150 periods of f0 instead (50 ns at 3 GHz), where its remainder is a few hundredths of a dB.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "circuit/circuit.h"
+#include "artwork/geometry.h"
+
+namespace quendrix::fullwave {
+
+// The full-wave check works on the artwork as drawn.
+using namespace quendrix::artwork;
+
+// How fine the simulation is: the default follows the rules above; coarse halves the resolution
+// (a twentieth of a wavelength, 0.3 mm at the edges, two cells across the substrate, the run
+// ended at 40 dB) for a quick look or a check of the set-up.
+struct EmSettings {
+  bool coarse = false;
+  double margin = 20.0;  // mm, beyond the copper in y and above the substrate
+};
+
+// The grid lines of one axis, mm, ascending.
+struct EmMesh {
+  std::vector<double> x, y, z;
+  std::size_t cells() const { return (x.size() - 1) * (y.size() - 1) * (z.size() - 1); }
+};
+
+// Grid lines through `fixed` (sorted; lines closer than `merge` become one, half way between),
+// from the lowest to the highest, the gaps filled so that no cell is wider than `maxStep` and
+// neighbouring cells differ by at most `ratio` (a little more across gaps of a few cells).
+std::vector<double> smoothLines(std::vector<double> fixed, double maxStep, double ratio, double merge);
+
+// Everything the simulation of one layout is made of, mm.
+struct EmModel {
+  std::string title;          // what is simulated, one line
+  double h = 0, er = 1;       // substrate
+  double f0 = 0;              // MHz
+  double z0 = 50;             // reference impedance of both ports, ohms
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Box> copper;    // sheets at z = h
+  std::vector<Point> vias;    // centres
+  double viaRadius = 0;
+  double feedWidth = 0;
+  double port1 = 0, port2 = 0;  // the artwork's ports (x)
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0, zMax = 0;  // the box
+  double portLength = 0;      // the port section beyond each artwork port
+  double feedShift = 0, measurementShift = 0;  // from the box's end, along the port section
+  EmMesh mesh;
+  double endEnergy = 1e-5;    // the run ends when the energy in the box has fallen to this fraction,
+  double maxPeriods = 150;    // or after this many periods of f0 of simulated time
+  std::vector<double> frequencies;  // MHz, where the S-parameters are computed
+};
+
+// The frequencies of the check: 2·f0/FREQUENCY_STEPS apart from that step up to 2·f0.
+inline constexpr int FREQUENCY_STEPS = 800;
+
+// The simulation of layout l (inches) on the microstrip construction c.
+EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s);
+
+// A plain line of the system impedance between two ports, as long as the layout's board from
+// port to port: the check of the whole path from artwork to Touchstone file (its |S21| is 0 dB
+// less the line's small losses, its |S11| far below -20 dB).
+EmModel emLineModel(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s);
+
+// The script for openEMS's Python interface that builds and runs the simulation in the folder
+// it lies in and writes em-result.txt there (EM_RESULT).
+std::string emScript(const EmModel& m);
+
+// The circuit the board was drawn for, between its ports: the designed circuit of method m in
+// the construction (no junctions) with the feed lines drawn at both ends; for the line check,
+// the line alone. Its response at the model's frequencies, as a Touchstone file.
+std::string circuitTouchstone(const EmModel& m, const circuit::Circuit& c, const std::string& comment);
+
+// What quendrix-em needs to judge the result, one "key value" a line: the design's band and skirt
+// figures, the reference impedance and the cell count.
+struct EmBand {
+  double f0 = 0, flow = 0, fhigh = 0, skirt = 0, mirror = 0, ripple = 0;
+  bool filter = true;  // false for the line check
+};
+// The junction shares the artwork was drawn with are recorded (share-stub, share-line), and the
+// design's summary line as a comment ("# design: ..."), so that a fit to the result knows what
+// was simulated.
+std::string emSetupFile(const EmModel& m, const EmBand& b, const std::string& method, const Junction& drawn,
+                        const std::string& design);
+
+inline constexpr const char* EM_SCRIPT = "simulate.py";
+inline constexpr const char* EM_SETUP = "em-setup.txt";
+inline constexpr const char* EM_RESULT = "em-result.txt";
+inline constexpr const char* EM_CIRCUIT = "circuit.s2p";
+inline constexpr const char* EM_TOUCHSTONE = "em.s2p";
+
+}  // namespace quendrix::fullwave

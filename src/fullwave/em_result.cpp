@@ -1,0 +1,77 @@
+// The result file of the full-wave script read back.
+#include "fullwave/em_result.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "circuit/response.h"
+
+namespace quendrix::fullwave {
+
+std::string touchstoneHeader(double z0) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.9g", z0);
+  return std::string("# MHz S DB R ") + buf + "\n! f_MHz S11_dB S11_deg S21_dB S21_deg S12_dB S12_deg S22_dB S22_deg\n";
+}
+
+std::string touchstoneRow(double f, const Complex& s11, const Complex& s21, const Complex& s22) {
+  auto db = [](const Complex& s) { return circuit::reportedDb(circuit::magnitudeDb(s)); };
+  const double d21 = db(s21), a21 = circuit::angleDegrees(s21);
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%.6f %.8f %.6f %.8f %.6f %.8f %.6f %.8f %.6f\n", f, db(s11),
+                circuit::angleDegrees(s11), d21, a21, d21, a21, db(s22), circuit::angleDegrees(s22));
+  return buf;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
+bool finiteReal(const std::string& text, double& v) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  return ec == std::errc() && ptr == end && std::isfinite(v);
+}
+
+std::vector<std::string> textLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+SamplesResult parseResult(const std::string& text) {
+  SamplesResult r;
+  int number = 0;
+  for (const std::string& l : textLines(text)) {
+    ++number;
+    const std::vector<std::string> w = words(l);
+    if (w.empty()) continue;
+    if (w[0] == "#") {
+      double v = 0;
+      if (w.size() == 3 && w[1] == "cells" && finiteReal(w[2], v)) r.cells = static_cast<long long>(v);
+      if (w.size() == 3 && w[1] == "seconds" && finiteReal(w[2], v)) r.seconds = v;
+      continue;
+    }
+    double v[5];
+    bool ok = w.size() == 5;
+    for (std::size_t i = 0; ok && i < 5; ++i) ok = finiteReal(w[i], v[i]);
+    if (!ok) {
+      r.fault = "line " + std::to_string(number) + " is not a frequency and two S-parameters";
+      return r;
+    }
+    r.samples.push_back({v[0], {v[1], v[2]}, {v[3], v[4]}});
+  }
+  if (r.samples.empty()) r.fault = "it holds no frequency";
+  return r;
+}
+
+}  // namespace quendrix::fullwave

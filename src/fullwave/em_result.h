@@ -1,0 +1,42 @@
+// The result of a full-wave simulation as the script writes it: S11 and S21 at each frequency.
+#pragma once
+
+#include <complex>
+#include <string>
+#include <vector>
+
+namespace quendrix::fullwave {
+
+using Complex = std::complex<double>;
+
+// One frequency of a two-port: MHz, and S11 and S21 (the boards are mirror-symmetric and
+// reciprocal: S22 = S11, S12 = S21).
+struct Sample {
+  double f = 0;
+  Complex s11, s21;
+};
+
+// The samples read from a file, with the fault that stops the reading ("" when none); the run's
+// cells and seconds with the result file.
+struct SamplesResult {
+  std::vector<Sample> samples;
+  long long cells = 0;
+  double seconds = 0;
+  std::string fault;
+};
+// The script's result file: comment lines "#" (among them "# cells N" and "# seconds S"), then
+// "f S11re S11im S21re S21im" a line.
+SamplesResult parseResult(const std::string& text);
+
+// The lines both Touchstone files of the check share (MHz, S in dB and degrees, both ports
+// referenced to z0): the option line with its column names, and one data row.
+std::string touchstoneHeader(double z0);
+std::string touchstoneRow(double f, const Complex& s11, const Complex& s21, const Complex& s22);
+
+// The whitespace-separated words of a line; a finite real read whole from text.
+std::vector<std::string> words(const std::string& line);
+bool finiteReal(const std::string& text, double& v);
+// The lines of a text, a carriage return before each line end dropped.
+std::vector<std::string> textLines(const std::string& text);
+
+}  // namespace quendrix::fullwave

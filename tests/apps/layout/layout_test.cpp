@@ -1,0 +1,368 @@
+// quendrix-layout run as built: its files read back and checked against the design as the
+// dimensional step makes it, its table, and the designs it refuses with nothing written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+#include "circuit/circuit.h"
+#include "cli/defaults.h"
+#include "response/options.h"
+#include "artwork/geometry.h"
+#include "artwork_files.h"
+#include "program_runs.h"
+
+namespace quendrix::artwork {
+
+
+namespace {
+
+using circuit::testing::Folder;
+using circuit::testing::readFile;
+using circuit::testing::run;
+using testing::Pt;
+
+// The strips of one method as the dimensional step makes them at full precision: row by row
+// (Cristal stub, Matthaei stub, Cristal line, Matthaei line) and then the system line, with one
+// search state, from the design options alone (built-in defaults, as in the test's empty folder).
+struct Expected {
+  std::vector<double> stubW, stubL, lineW, lineL;
+  double feedW = 0, feedL = 0;
+};
+Expected expectedDesign(const std::vector<std::string>& designArgs, Method m) {
+  const response::Request r = response::parseRequest(designArgs, cli::builtInDefaults());
+  const ElectricalDesign ed = electricalSynthesis(r.fs);
+  WidthSearchState searches;
+  const float qwave = quarterWave(r.fs.f0);
+  Expected e;
+  for (std::int32_t k = 1; k <= r.fs.n; ++k) {
+    const bool hasLine = k < r.fs.n;
+    RowImpedances z{ed.zsc2(k), ed.zsm2(k)};
+    if (hasLine) {
+      z.lineCristal = ed.zlc(k);
+      z.lineMatthaei = ed.zlm(k);
+    }
+    const DimensionalRow row = dimensionalRow(r.c, r.fs.f0, qwave, z, hasLine, searches);
+    const bool mt = m == Method::MATTHAEI;
+    e.stubW.push_back((mt ? row.stubMatthaei : row.stubCristal).w);
+    e.stubL.push_back(mt ? row.qwsm : row.qwsc);
+    if (!hasLine) continue;
+    e.lineW.push_back((mt ? row.lineMatthaei : row.lineCristal).w);
+    e.lineL.push_back(mt ? row.qwlm : row.qwlc);
+  }
+  const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
+  e.feedW = system.w;
+  e.feedL = stripLength(qwave, system.eff);
+  return e;
+}
+
+struct Case {
+  const char* what;
+  std::vector<std::string> design;  // quendrix-response's options
+  std::vector<std::string> layout;  // quendrix-layout's own
+  ViaRule vias;                     // inches
+  std::optional<double> feed;       // inches
+  std::vector<Method> methods;
+};
+
+const std::vector<Method> BOTH{Method::MATTHAEI, Method::CRISTAL};
+
+std::vector<Case> cases() {
+  return {
+      {"the worked example in microstrip", {"--microstrip"}, {}, DEFAULT_VIAS, std::nullopt, BOTH},
+      {"the worked example in stripline, in millimetres", {"--stripline"}, {"--mm"}, DEFAULT_VIAS, std::nullopt, BOTH},
+      {"an even Butterworth design on a high-permittivity substrate, vias in millimetres",
+       {"--microstrip", "--response", "butterworth", "--n", "4", "--h", "0.025", "--er", "10.2"},
+       {"--mm", "--via-drill", "0.3", "--via-pad", "0.6", "--via-pitch=0.7"},
+       {0.3 / 25.4, 0.6 / 25.4, 0.7 / 25.4}, std::nullopt, BOTH},
+      {"six sections, Cristal alone, a feed length and a pitch in inches",
+       {"--stripline", "--n", "6", "--bw", "600"},
+       {"--method", "cristal", "--feed-length", "0.4", "--via-pitch", "0.05"},
+       {DEFAULT_VIAS.drill, DEFAULT_VIAS.pad, 0.05}, 0.4, {Method::CRISTAL}},
+  };
+}
+
+std::string methodFile(const std::string& prefix, Method m, const char* ext) {
+  return prefix + (m == Method::MATTHAEI ? "-matthaei." : "-cristal.") + ext;
+}
+
+// The copper's top edges (y > 0) from left to right, of a closed rectilinear outline given without
+// its closing point. Every edge must be horizontal or vertical and of some length.
+struct Edge {
+  double x0, x1, y;
+};
+std::vector<Edge> topEdges(const std::vector<Pt>& outline) {
+  std::vector<Edge> tops;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const Pt& a = outline[i];
+    const Pt& b = outline[(i + 1) % outline.size()];
+    const bool horizontal = a.y == b.y, vertical = a.x == b.x;
+    EXPECT_NE(horizontal, vertical) << "edge " << i << " from (" << a.x << ", " << a.y << ")";
+    if (horizontal && a.y > 0) tops.push_back({std::min(a.x, b.x), std::max(a.x, b.x), a.y});
+  }
+  std::sort(tops.begin(), tops.end(), [](const Edge& p, const Edge& q) { return p.x0 < q.x0; });
+  return tops;
+}
+
+// Reads the dimensions back from an outline and compares them with the design, within tol
+// inches. Gives the stubs' centre lines.
+std::vector<double> checkOutline(const std::vector<Pt>& outline, const Expected& e, const Case& c, double tol,
+                                 const std::string& where) {
+  const std::vector<Edge> tops = topEdges(outline);
+  const std::size_t n = e.stubW.size();
+  EXPECT_EQ(tops.size(), 2 * n + 1) << where << ": feed, stub, line, ..., stub, feed";
+  if (tops.size() != 2 * n + 1) return {};
+  std::vector<double> centres;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Edge& stub = tops[2 * k + 1];
+    centres.push_back((stub.x0 + stub.x1) / 2);
+    EXPECT_NEAR(stub.x1 - stub.x0, e.stubW[k], tol) << where << " stub " << k + 1 << " width";
+    // The copper reaches half a pad beyond the via row, the stub's short circuit.
+    EXPECT_NEAR(stub.y - c.vias.pad / 2, e.stubL[k], tol) << where << " stub " << k + 1 << " length";
+  }
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    EXPECT_NEAR(2 * tops[2 * k + 2].y, e.lineW[k], tol) << where << " line " << k + 1 << " width";
+    EXPECT_NEAR(centres[k + 1] - centres[k], e.lineL[k], tol) << where << " line " << k + 1 << " length";
+  }
+  const double feed = c.feed ? *c.feed : e.feedL;
+  EXPECT_NEAR(2 * tops.front().y, e.feedW, tol) << where << " feed 1 width";
+  EXPECT_NEAR(2 * tops.back().y, e.feedW, tol) << where << " feed 2 width";
+  EXPECT_NEAR(centres.front() - tops.front().x0, feed, tol) << where << " feed 1 length";
+  EXPECT_NEAR(tops.back().x1 - centres.back(), feed, tol) << where << " feed 2 length";
+  // The board's origin is half way between the ports.
+  EXPECT_NEAR(tops.front().x0 + tops.back().x1, 0.0, tol) << where;
+  return centres;
+}
+
+// The vias: at each stub end a row spanning the whole width (outer pads flush with the edges),
+// evenly spaced no further apart than the pitch, and no via elsewhere.
+void checkVias(const std::vector<Pt>& vias, const std::vector<double>& centres, const Expected& e, const Case& c,
+               double tol, const std::string& where) {
+  std::size_t found = 0;
+  for (std::size_t k = 0; k < centres.size(); ++k) {
+    for (const double side : {1.0, -1.0}) {
+      std::vector<double> xs;
+      for (const Pt& v : vias) {
+        if (std::abs(v.y - side * e.stubL[k]) <= tol && std::abs(v.x - centres[k]) <= e.stubW[k] / 2) xs.push_back(v.x);
+      }
+      std::sort(xs.begin(), xs.end());
+      found += xs.size();
+      const std::string stub = where + " stub " + std::to_string(k + 1) + (side > 0 ? " top" : " bottom");
+      ASSERT_GE(xs.size(), 2u) << stub << ": a row, not a single via";
+      EXPECT_NEAR(xs.front(), centres[k] - e.stubW[k] / 2 + c.vias.pad / 2, tol) << stub;
+      EXPECT_NEAR(xs.back(), centres[k] + e.stubW[k] / 2 - c.vias.pad / 2, tol) << stub;
+      const double spacing = (xs.back() - xs.front()) / static_cast<double>(xs.size() - 1);
+      EXPECT_LE(spacing, c.vias.pitch + tol) << stub;
+      EXPECT_GT(spacing, c.vias.pitch * (xs.size() - 2) / (xs.size() - 1) - tol) << stub << ": no more vias than needed";
+      for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], spacing, tol) << stub;
+    }
+  }
+  EXPECT_EQ(found, vias.size()) << where << ": every via is at a stub's end";
+}
+
+// The mirror image about the board's centre (x -> -x) of every point is a point of the set.
+void checkSymmetric(const std::vector<Pt>& points, double tol, const std::string& where) {
+  for (const Pt& p : points) {
+    const bool mirrored = std::any_of(points.begin(), points.end(), [&](const Pt& q) {
+      return std::abs(q.x + p.x) <= tol && std::abs(q.y - p.y) <= tol;
+    });
+    EXPECT_TRUE(mirrored) << where << ": (" << p.x << ", " << p.y << ") has no mirror image";
+  }
+}
+
+TEST(LayoutFiles, ReadBackTheDesignWithVias) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.what);
+    Folder f;
+    std::vector<std::string> args = c.design;
+    args.insert(args.end(), c.layout.begin(), c.layout.end());
+    args.insert(args.end(), {"--prefix", "bpf"});
+    const auto r = run(f, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    const bool mm = std::find(c.layout.begin(), c.layout.end(), "--mm") != c.layout.end();
+    std::set<std::string> names;
+    for (const Method m : c.methods) {
+      for (const char* ext : {"gbr", "drl", "dxf", "svg"}) names.insert(methodFile("bpf", m, ext));
+    }
+    EXPECT_EQ(f.files(), names);
+
+    for (const Method m : c.methods) {
+      const std::string method = circuit::methodName(m);
+      const Expected e = expectedDesign(c.design, m);
+
+      // DXF: one closed polyline of copper at full precision, the holes as circles.
+      const testing::Dxf dxf = testing::readDxf(readFile(f.dir / methodFile("bpf", m, "dxf")), mm ? 25.4 : 1.0);
+      EXPECT_TRUE(dxf.ended);
+      ASSERT_EQ(dxf.polylines.size(), 1u) << method;
+      EXPECT_EQ(dxf.polylines[0].layer, "COPPER");
+      EXPECT_TRUE(dxf.polylines[0].closed) << method;
+      const std::vector<Pt>& outline = dxf.polylines[0].vertices;
+      const std::vector<double> centres = checkOutline(outline, e, c, 1e-9, method + " DXF");
+      std::vector<Pt> holes;
+      for (const auto& circle : dxf.circles) {
+        EXPECT_EQ(circle.layer, "VIAS");
+        EXPECT_NEAR(circle.radius, c.vias.drill / 2, 1e-9);
+        holes.push_back(circle.centre);
+      }
+      checkVias(holes, centres, e, c, 1e-9, method + " DXF");
+      checkSymmetric(outline, 1e-6, method + " DXF outline");
+      checkSymmetric(holes, 1e-6, method + " DXF vias");
+
+      // Gerber: one dark region, closed, coordinates to a millionth of the unit; the via pads
+      // flashed with one round aperture at the drill file's hits.
+      const double tol = 1e-6 + 1e-12;
+      const testing::Gerber g = testing::readGerber(readFile(f.dir / methodFile("bpf", m, "gbr")));
+      EXPECT_TRUE(g.ended);
+      EXPECT_EQ(g.mm, mm);
+      EXPECT_NE(std::find(g.attributes.begin(), g.attributes.end(),
+                          c.design[0] == "--stripline" ? "%TF.FileFunction,Copper,L2,Inr*%" : "%TF.FileFunction,Copper,L1,Top*%"),
+                g.attributes.end());
+      ASSERT_EQ(g.regions.size(), 1u);
+      std::vector<Pt> region = g.regions[0];
+      ASSERT_GE(region.size(), 5u);
+      EXPECT_EQ(region.front().x, region.back().x) << "the region is closed";
+      EXPECT_EQ(region.front().y, region.back().y) << "the region is closed";
+      region.pop_back();
+      const std::vector<double> gCentres = checkOutline(region, e, c, tol, method + " Gerber");
+      ASSERT_EQ(g.circles.size(), 1u);
+      const auto [aperture, pad] = *g.circles.begin();
+      EXPECT_NEAR(pad, c.vias.pad, tol);
+      std::vector<Pt> pads;
+      for (const auto& [a, p] : g.flashes) {
+        EXPECT_EQ(a, aperture);
+        pads.push_back(p);
+      }
+      checkVias(pads, gCentres, e, c, tol, method + " Gerber");
+
+      // Excellon: one plated tool of the drill, its hits where the pads are.
+      const testing::Drill d = testing::readDrill(readFile(f.dir / methodFile("bpf", m, "drl")));
+      EXPECT_TRUE(d.ended);
+      ASSERT_EQ(d.tools.size(), 1u);
+      EXPECT_NEAR(d.tools.begin()->second, c.vias.drill, tol);
+      ASSERT_EQ(d.hits.size(), pads.size());
+      for (std::size_t i = 0; i < pads.size(); ++i) {
+        EXPECT_NEAR(d.hits[i].second.x, pads[i].x, tol);
+        EXPECT_NEAR(d.hits[i].second.y, pads[i].y, tol);
+      }
+
+      // The preview marks stub 1's dimensions with the design's values.
+      const std::string svg = readFile(f.dir / methodFile("bpf", m, "svg"));
+      char width[64];
+      std::snprintf(width, sizeof width, mm ? "stub 1 width %.4f mm" : "stub 1 width %.5f in", e.stubW[0] * (mm ? 25.4 : 1));
+      EXPECT_NE(svg.find(width), std::string::npos) << width;
+      EXPECT_EQ(svg.substr(0, 4), "<svg");
+      EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+    }
+  }
+}
+
+// --table prints every strip drawn, at full precision, and the files are written with it.
+TEST(LayoutTable, ListsTheStripsDrawn) {
+  Folder f;
+  const auto r = run(f, {"--microstrip", "--table", "--method", "matthaei"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(f.files(), std::set<std::string>{});
+  const Expected e = expectedDesign({"--microstrip"}, Method::MATTHAEI);
+  std::istringstream in(r.out);
+  std::string line;
+  std::vector<std::pair<std::string, std::pair<double, double>>> rows;
+  while (std::getline(in, line)) {
+    if (line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string method, kind, k;
+    double w = 0, len = 0;
+    fields >> method >> kind >> k >> w >> len;
+    EXPECT_EQ(method, "Matthaei");
+    rows.push_back({kind + " " + k, {w, len}});
+  }
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows.front().first, "feed 1");
+  EXPECT_NEAR(rows.front().second.first, e.feedW, 1e-8);
+  EXPECT_NEAR(rows.front().second.second, e.feedL, 1e-8);
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(rows[1 + 2 * k].first, "stub " + std::to_string(k + 1));
+    EXPECT_NEAR(rows[1 + 2 * k].second.first, e.stubW[k], 1e-8);
+    EXPECT_NEAR(rows[1 + 2 * k].second.second, e.stubL[k], 1e-8);
+    if (k == 4) break;
+    EXPECT_EQ(rows[2 + 2 * k].first, "line " + std::to_string(k + 1) + "," + std::to_string(k + 2));
+    EXPECT_NEAR(rows[2 + 2 * k].second.first, e.lineW[k], 1e-8);
+    EXPECT_NEAR(rows[2 + 2 * k].second.second, e.lineL[k], 1e-8);
+  }
+  EXPECT_EQ(rows.back().first, "feed 2");
+}
+
+// What cannot be built or asked is refused with one line naming the option at fault and status
+// 2, and no file is written or replaced.
+TEST(LayoutRefusals, OneLineAndNothingWritten) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;  // the start of the line
+  } cases[] = {
+      {{"--microstrip", "--z0", "1000"},
+       "--microstrip: Matthaei stub 1 (547.110 ohms) needs an unrealizable strip width"},
+      {{"--microstrip", "--z0", "400", "--method", "cristal"},
+       "--microstrip: Cristal line 1,2 (481.704 ohms) needs an unrealizable strip width"},
+      {{"--microstrip", "--z0", "3e38"}, "--z0: the Cristal design has no finite impedance for line 1,2 with z0 = 3e+38"},
+      // On a substrate twice as thick the low-impedance stubs 2 and 3 grow wider than the line
+      // between their centre lines (0.9535 + 0.9425)/2 - 0.7047 = 0.2433 inch.
+      {{"--microstrip", "--h", "0.06"},
+       "--microstrip: Matthaei stubs 2 and 3 overlap by 0.2432564 inch (widths 0.9535276 inch and 0.9424583 inch, "
+       "0.7047366 inch apart): a thinner substrate (--h) narrows them"},
+      {{"--stripline", "--h", "0.5", "--method", "cristal", "--mm"}, "--stripline: Cristal stubs 1 and 2 overlap by "},
+      {{"--microstrip", "--via-pad", "0.2", "--via-pitch", "0.2"},
+       "--via-pad: 0.2000000 inch is wider than the end of Cristal stub 2 (0.1472132 inch): give a --via-pad (and "
+       "--via-drill) at most that wide"},
+      {{"--microstrip", "--feed-length", "0.1"}, "--feed-length: 0.1000000 inch ends inside the Matthaei end stubs"},
+      {{}, "--microstrip/--stripline: one is needed: an ideal design has no artwork"},
+      {{"--microstrip", "--touchstone", "x"}, "--touchstone: is not an option of quendrix-layout"},
+      {{"--microstrip", "--tand", "0.001"}, "--tand: is not an option of quendrix-layout: a loss of quendrix-response"},
+      {{"--microstrip", "--from=100"}, "--from: is not an option of quendrix-layout"},
+      {{"--microstrip", "--method", "both2"}, "--method: 'both2' is none of matthaei, cristal and both"},
+      {{"--microstrip", "--mm", "--via-pad", "0.3"}, "--via-pad: 0.3 mm must be wider than the drill (0.4 mm)"},
+      {{"--microstrip", "--mm", "--via-pitch", "0.5"}, "--via-pitch: 0.5 mm must be at least the pad (0.8 mm)"},
+      {{"--microstrip", "--via-drill", "-1"}, "--via-drill: -1 must be greater than 0"},
+      {{"--microstrip", "--mm=1"}, "--mm: takes no value"},
+      {{"--microstrip", "--f0", "-3"}, "--f0: -3 must be greater than 0"},
+      {{"--stripline", "--microstrip"}, "--stripline: cannot be combined with --microstrip"},
+      {{"--microstrip", "--wobble"}, "--wobble: unknown option"},
+      {{"--microstrip", "--prefix", "missing-folder/bpf"}, "--prefix: "},
+  };
+  for (const auto& c : cases) {
+    Folder f;
+    f.write("bpf-matthaei.gbr", "earlier\n");
+    std::vector<std::string> args = c.args;
+    if (std::find(args.begin(), args.end(), "--prefix") == args.end()) args.insert(args.end(), {"--prefix", "bpf"});
+    args.push_back("--table");
+    const auto r = run(f, args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err.rfind("quendrix-layout: " + c.message, 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_EQ(f.files(), std::set<std::string>{"bpf-matthaei.gbr"}) << c.message;
+    EXPECT_EQ(readFile(f.dir / "bpf-matthaei.gbr"), "earlier\n") << c.message;
+  }
+  // Nothing to write at all.
+  Folder f;
+  const auto r = run(f, {"--microstrip"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "quendrix-layout: --prefix: is needed (or --table or --openems): nothing to write\n");
+}
+
+TEST(LayoutHelp, DescribesTheSharedDesignOptionsAndNoOtherProgramsOnes) {
+  Folder f;
+  const auto r = run(f, {"--microstrip", "--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* option : {"--f0 MHZ", "--attenuation DB", "--z0 OHMS", "--microstrip", "--stripline", "--h INCHES",
+                             "--method NAME", "--prefix P", "--via-drill", "--via-pad", "--via-pitch", "--feed-length",
+                             "--mm", "--table"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  for (const char* option : {"--touchstone", "--load", "--points", "--svg", "--tand", "--rho"})
+    EXPECT_EQ(r.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace quendrix::artwork

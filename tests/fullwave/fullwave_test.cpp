@@ -1,0 +1,515 @@
+// The full-wave check without the engine: the grid and the model of an artwork, the files
+// quendrix-em reads and the figures it compares, and both programs run as built.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/defaults.h"
+#include "circuit/circuit.h"
+#include "response/options.h"
+#include "circuit/response.h"
+#include "fullwave/compensation.h"
+#include "fullwave/em.h"
+#include "fullwave/check.h"
+#include "program_runs.h"
+
+namespace quendrix::fullwave {
+namespace {
+
+using circuit::testing::Folder;
+using circuit::testing::readFile;
+using circuit::testing::Result;
+
+namespace fs = std::filesystem;
+
+void expectGraded(const std::vector<double>& lines, double maxStep, double ratio) {
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const double d = lines[i + 1] - lines[i];
+    ASSERT_GT(d, 0) << "line " << i;
+    EXPECT_LE(d, maxStep * (1 + 1e-9)) << "cell " << i;
+    if (i > 0) {
+      const double before = lines[i] - lines[i - 1];
+      EXPECT_LE(std::max(d / before, before / d), ratio * (1 + 1e-6)) << "cells " << i - 1 << " and " << i;
+    }
+  }
+}
+
+TEST(EmMesh, FillsGapsGradedThroughEveryFixedLine) {
+  struct Case {
+    std::vector<double> fixed;
+    double maxStep;
+  } cases[] = {
+      {{0, 100}, 1.0},                                // one wide gap: uniform cells
+      {{-20, -1.1, -0.95, 0.95, 1.1, 20}, 0.84},      // a strip's edges by the thirds rule
+      {{0, 0.2, 0.4, 0.6, 0.8, 20.8}, 2.5},           // substrate cells, then air
+      {{0, 0.15, 30, 30.15, 31, 31.15, 60}, 0.84},    // edges close to each other
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> lines = fullwave::smoothLines(c.fixed, c.maxStep, 1.4, 0.01);
+    for (const double f : c.fixed) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), f), lines.end()) << "fixed line " << f << " kept";
+    }
+    expectGraded(lines, c.maxStep, 1.4);
+  }
+  // Lines closer than the merge distance become one, half way between.
+  const std::vector<double> merged = fullwave::smoothLines({0, 5, 5.02, 10}, 5, 1.4, 0.05);
+  EXPECT_NE(std::find(merged.begin(), merged.end(), 5.01), merged.end());
+  EXPECT_EQ(std::count_if(merged.begin(), merged.end(), [](double x) { return x > 4.9 && x < 5.1; }), 1);
+}
+
+// The worked example in microstrip (the built-in defaults: 3000/900 MHz, N = 5, H 0.031 in, Er 2.2).
+artwork::Layout workedExample(circuit::Method m) {
+  artwork::LayoutRequest lr;
+  const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
+  lr.fs = r.fs;
+  lr.c = r.c;
+  lr.methods = {m};
+  return artwork::buildLayouts(lr, false).layouts.at(0);
+}
+
+TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
+  const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
+  const artwork::Layout l = workedExample(circuit::Method::CRISTAL);
+  const fullwave::EmModel m = fullwave::emModel(l, r.fs, r.c, {});
+  // Two feeds, four lines, five stubs (each drawn across both sides).
+  EXPECT_EQ(m.copper.size(), 11u);
+  EXPECT_EQ(m.vias.size(), l.vias.size());
+  EXPECT_NEAR(m.h, 0.031 * 25.4, 1e-7);  // the construction's single-precision H
+  EXPECT_NEAR(m.port1, l.feed1.x * 25.4, 1e-9);
+  EXPECT_NEAR(m.port2, (l.feed2.x + l.feed2.length) * 25.4, 1e-9);
+  EXPECT_NEAR(m.port1, -m.port2, 1e-9);
+  // The box: the port sections beyond the ports, 20 mm beyond the copper and above the substrate.
+  EXPECT_NEAR(m.xMin, m.port1 - m.portLength, 1e-9);
+  EXPECT_NEAR(m.zMax, m.h + 20, 1e-9);
+  double reach = 0;
+  for (const auto& b : m.copper) reach = std::max(reach, b.y1);
+  EXPECT_NEAR(m.yMax, reach + 20, 1e-9);
+  // The grid: the box's faces, a line through every via, four cells across the substrate, no
+  // cell wider than a fortieth of the wavelength in the substrate at 2·f0.
+  EXPECT_DOUBLE_EQ(m.mesh.x.front(), m.xMin);
+  EXPECT_DOUBLE_EQ(m.mesh.x.back(), m.xMax);
+  for (const artwork::Point& v : m.vias) {
+    auto near = [](const std::vector<double>& lines, double at) {
+      return std::any_of(lines.begin(), lines.end(), [&](double x) { return std::abs(x - at) < 0.08; });
+    };
+    EXPECT_TRUE(near(m.mesh.x, v.x) && near(m.mesh.y, v.y)) << "via at " << v.x << ", " << v.y;
+  }
+  EXPECT_EQ(std::count_if(m.mesh.z.begin(), m.mesh.z.end(), [&](double z) { return z <= m.h + 1e-12; }), 5);
+  const double lambda = circuit::SPEED_OF_LIGHT * 1e3 / 6e9 / std::sqrt(2.2);
+  expectGraded(m.mesh.x, lambda / 40, 2.5);
+  expectGraded(m.mesh.y, lambda / 40, 2.5);
+  EXPECT_EQ(m.frequencies.size(), static_cast<std::size_t>(fullwave::FREQUENCY_STEPS));
+  EXPECT_DOUBLE_EQ(m.frequencies.back(), 6000);
+
+  // The script holds the model as given (a spot check of what the engine is told).
+  const std::string script = fullwave::emScript(m);
+  EXPECT_NE(script.find("ER = 2.2"), std::string::npos);
+  EXPECT_NE(script.find("AddMSLPort(1"), std::string::npos);
+  EXPECT_NE(script.find("ref_plane_shift=PORT_LENGTH"), std::string::npos);
+  EXPECT_NE(script.find("'PML_8', 'PEC', 'PML_8'"), std::string::npos);
+  // Run until the filter has stopped ringing (50 dB): cut at 40 dB, the ringing's tail leaves a
+  // ripple of 0.1 dB in |S21|.
+  EXPECT_NE(script.find("END_ENERGY = 1e-05\n"), std::string::npos);
+
+  // The coarse grid is much smaller.
+  fullwave::EmSettings coarse;
+  coarse.coarse = true;
+  EXPECT_LT(fullwave::emModel(l, r.fs, r.c, coarse).mesh.cells() * 3, m.mesh.cells());
+  EXPECT_NE(fullwave::emScript(fullwave::emModel(l, r.fs, r.c, coarse)).find("END_ENERGY = 0.0001\n"), std::string::npos);
+}
+
+// Samples of the ideal circuit of the worked example, the frequencies scaled by `scale`.
+std::vector<Sample> idealSamples(circuit::Method m, double scale) {
+  const response::Request r = response::parseRequest({}, cli::builtInDefaults());
+  const circuit::Circuit c = circuit::idealCircuit(r.fs, electricalSynthesis(r.fs), m);
+  std::vector<Sample> s;
+  for (int k = 1; k <= 800; ++k) {
+    const double f = 7.5 * k;
+    const circuit::SParameters p = circuit::analyse(c, f / scale, 50, 50);
+    s.push_back({f, p.s11, p.s21});
+  }
+  return s;
+}
+
+EmSetup workedSetup() {
+  EmSetup b;
+  b.method = "Cristal";
+  b.f0 = 3000;
+  b.flow = 2550;
+  b.fhigh = 3450;
+  b.skirt = 3600;
+  b.mirror = 2400;
+  b.ripple = 0.1;
+  return b;
+}
+
+TEST(EmFigures, ReadTheBandOfAFilterAndFollowItsShift) {
+  const EmSetup b = workedSetup();
+  const SampledFigures c = sampledFigures(idealSamples(circuit::Method::CRISTAL, 1.0), b);
+  EXPECT_NEAR(c.centre, 3000, 1.0);  // the ideal response is symmetric about f0
+  EXPECT_LT(c.lowerEdge, 2550);
+  EXPECT_GT(c.upperEdge, 3450);
+  EXPECT_NEAR(c.ownRipple, 0.1, 0.01);
+  EXPECT_NEAR(c.largestLoss, 0.1, 0.01);
+  EXPECT_GT(c.smallestReturnLoss, 16);
+  EXPECT_NEAR(c.atSkirt, c.atMirror, 0.1);
+  EXPECT_GT(c.atSkirt, 10);
+
+  // The same filter 6 % high: the centre follows, the ripple in its own band stays, the design's
+  // band sees the lower edge fall off.
+  const SampledFigures e = sampledFigures(idealSamples(circuit::Method::CRISTAL, 1.06), b);
+  EXPECT_NEAR(e.centre, 3180, 2.0);
+  EXPECT_NEAR(e.ownRipple, 0.1, 0.02);
+  EXPECT_GT(e.largestLoss, 1.0);
+  EXPECT_LT(e.atSkirt, 1.0);  // 3600 MHz now inside the band
+
+  // The table gives both side by side, the centre's shift in per cent.
+  const std::string t = figureTable(b, idealSamples(circuit::Method::CRISTAL, 1.0),
+                                    idealSamples(circuit::Method::CRISTAL, 1.06), 12345, 67);
+  EXPECT_NE(t.find("# Cristal: 12345 cells, run time 67 s"), std::string::npos) << t;
+  EXPECT_NE(t.find("(+6.00 %)"), std::string::npos) << t;
+  EXPECT_NE(t.find("loss at 3600 MHz (the skirt), dB"), std::string::npos) << t;
+}
+
+TEST(EmFiles, TouchstoneReadsBackAndFaultsAreNamed) {
+  const std::vector<Sample> s = idealSamples(circuit::Method::MATTHAEI, 1.0);
+  const SamplesResult back = parseTouchstone(touchstone(s, 50, "test"));
+  ASSERT_EQ(back.fault, "");
+  ASSERT_EQ(back.samples.size(), s.size());
+  for (std::size_t i = 0; i < s.size(); i += 97) {
+    EXPECT_NEAR(back.samples[i].f, s[i].f, 1e-6);
+    EXPECT_NEAR(std::abs(back.samples[i].s21 - s[i].s21), 0, 1e-6);
+    EXPECT_NEAR(std::abs(back.samples[i].s11 - s[i].s11), 0, 1e-6);
+  }
+  const struct {
+    std::string text, fault;
+  } bad[] = {
+      {"# GHz S RI R 50\n1 0 0 0 0 0 0 0 0\n", "line 1: only '# MHz S DB R z' files are read"},
+      {"# MHz S DB R 50\n1 2 3\n", "line 2 is not a frequency and four S-parameters"},
+      {"! nothing\n", "it holds no frequency"},
+  };
+  for (const auto& b : bad) EXPECT_EQ(parseTouchstone(b.text).fault, b.fault);
+
+  const SamplesResult r = parseResult("# cells 42\n# seconds 3.5\n# f ...\n100 0.1 0 0.9 0\n");
+  EXPECT_EQ(r.fault, "");
+  EXPECT_EQ(r.cells, 42);
+  EXPECT_DOUBLE_EQ(r.seconds, 3.5);
+  EXPECT_EQ(parseResult("100 0.1 0 nan 0\n").fault, "line 1 is not a frequency and two S-parameters");
+
+  EXPECT_EQ(parseSetup("method x\nfilter 1\nf0 3000\n").fault, "its 'flow' is missing or not a number");
+  EXPECT_EQ(parseSetup("method\n").fault, "the line 'method' is not 'key value'");
+}
+
+artwork::Junction sharesOf(double stub, double line) {
+  artwork::Junction j;
+  j.stub = stub;
+  j.line = line;
+  return j;
+}
+
+artwork::Layout workedExample(circuit::Method m, const artwork::Junction& shares) {
+  artwork::LayoutRequest lr;
+  const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
+  lr.fs = r.fs;
+  lr.c = r.c;
+  lr.methods = {m};
+  lr.compensation = shares;
+  return artwork::buildLayouts(lr, false).layouts.at(0);
+}
+
+circuit::Circuit workedBoard(const artwork::Layout& l) {
+  const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
+  WidthSearchState searches;
+  const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
+  return fullwave::boardCircuit(r.fs, r.c, l, system, searches);
+}
+
+// A circuit's response in place of a full-wave result: `count` frequencies `step` MHz apart.
+std::vector<Sample> responseOf(const circuit::Circuit& c, double step, int count) {
+  std::vector<Sample> em;
+  for (int k = 1; k <= count; ++k) {
+    const circuit::SParameters p = circuit::analyse(c, step * k, 50, 50);
+    em.push_back({step * k, p.s11, p.s21});
+  }
+  return em;
+}
+
+TEST(JunctionModel, CompensationDrawsWhatTheModelTakesAway) {
+  const artwork::Junction shares = sharesOf(0.7, 0.4);
+  for (const circuit::Method m : circuit::METHODS) {
+    const artwork::Layout plain = workedExample(m, {});
+    const artwork::Layout drawn = workedExample(m, shares);
+    ASSERT_EQ(drawn.stubs.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k) {
+      // Stub k+1 longer by its share of the through line's half width there.
+      const double through = artwork::throughWidth(drawn, k + 1);
+      EXPECT_DOUBLE_EQ(drawn.stubs[k].designed, plain.stubs[k].length);
+      EXPECT_NEAR(drawn.stubs[k].length, plain.stubs[k].length + 0.7 * through / 2, 1e-12);
+      if (k < 4) {
+        EXPECT_NEAR(drawn.lines[k].length,
+                    plain.lines[k].length + 0.4 * (drawn.stubs[k].width + drawn.stubs[k + 1].width) / 2, 1e-12);
+        // The stubs' centre lines lie a drawn line apart.
+        EXPECT_NEAR(drawn.stubs[k + 1].x - drawn.stubs[k].x, drawn.lines[k].length, 1e-12);
+      }
+    }
+    // The through line at the outer junctions is the feed on one side and line 1,2 on the other.
+    EXPECT_DOUBLE_EQ(artwork::throughWidth(drawn, 1), (drawn.feed1.width + drawn.lines[0].width) / 2);
+    // The junction model of the compensated board gives back the design's lengths.
+    const circuit::Circuit board = workedBoard(drawn);
+    const circuit::Circuit seen = fullwave::junctionCircuit(board, drawn, shares);
+    ASSERT_EQ(seen.elements.size(), board.elements.size());
+    for (std::size_t i = 0; i < board.elements.size(); ++i)
+      EXPECT_NEAR(seen.elements[i].length, board.elements[i].length, 1e-12) << "element " << i;
+  }
+}
+
+TEST(JunctionModel, FitFindsTheSharesBehindAResponse) {
+  // A response made by the model itself with known shares is fitted back to them.
+  const artwork::Layout l = workedExample(circuit::Method::CRISTAL, {});
+  const circuit::Circuit board = workedBoard(l);
+  const std::vector<Sample> em = responseOf(fullwave::junctionCircuit(board, l, sharesOf(0.62, 0.35)), 7.5, 800);
+  const fullwave::JunctionFit fit = fullwave::fitJunction(board, l, em, 3000);
+  EXPECT_NEAR(fit.shares.stub, 0.62, 0.011);
+  EXPECT_NEAR(fit.shares.line, 0.35, 0.011);
+  EXPECT_LT(fit.misfitFitted, 0.005);
+  EXPECT_GT(fit.misfitDrawn, 0.1);
+  // Each strip's own shortening fits at least as well, and is the shares' to a few micrometres.
+  EXPECT_LE(fit.misfitLengths, fit.misfitFitted * (1 + 1e-9));
+  for (std::size_t k = 0; k < l.stubs.size(); ++k)
+    EXPECT_NEAR(fit.lengths.stubExtra[k], 0.62 * artwork::throughWidth(l, k + 1) / 2, 0.02 / 25.4) << "stub " << k + 1;
+  for (std::size_t k = 0; k < l.lines.size(); ++k)
+    EXPECT_NEAR(fit.lengths.lineExtra[k], 0.35 * (l.stubs[k].width + l.stubs[k + 1].width) / 2, 0.02 / 25.4)
+        << "line " << k + 1;
+}
+
+// A stand-in for the engine: the board as the junction model draws it with shares 0.6 and 0.4,
+// and with strips whose impedances are not the designed ones (stubs behaving 4 % narrower and lines
+// 4 % wider than drawn), which no shortening can mend.
+std::vector<Sample> strayBoard(const circuit::Circuit& board, artwork::Layout l) {
+  for (artwork::DrawnStrip& s : l.stubs) s.width *= 0.96;
+  for (artwork::DrawnStrip& s : l.lines) s.width *= 1.04;
+  return responseOf(fullwave::junctionCircuit(board, l, sharesOf(0.6, 0.4)), 15.0, 400);
+}
+
+double worstInBand(const std::vector<Sample>& em) {
+  double w = 0;
+  for (const Sample& s : em)
+    if (s.f >= 2550 && s.f <= 3450) w = std::max(w, std::abs(s.s11));
+  return w;
+}
+
+TEST(JunctionModel, TuningForTheBandDrawsWhatItPredicts) {
+  // Compensated by the default shares, the stray board's match is far from the design's. Each
+  // pass of fit and tuning, of the lengths or of lengths and widths, draws a board that matches as
+  // the model plus remainder predicted, and better than the one before.
+  const artwork::Layout first = workedExample(circuit::Method::CRISTAL, artwork::DEFAULT_SHARES);
+  const circuit::Circuit board = workedBoard(first);
+  const double target = 0.1346;  // 17.4 dB
+  for (const bool widths : {false, true}) {
+    SCOPED_TRACE(widths ? "lengths and widths" : "lengths");
+    fullwave::TuningGoal goal;
+    goal.flow = 2550;
+    goal.fhigh = 3450;
+    goal.target = target;
+    goal.widths = widths;
+    artwork::Layout drawn = first;
+    std::vector<Sample> em = strayBoard(board, drawn);
+    ASSERT_GT(worstInBand(em), 0.3);
+    std::vector<fullwave::EarlierPass> earlier;
+    for (int pass = 1; pass <= 2; ++pass) {
+      const fullwave::JunctionFit fit = fullwave::fitJunction(board, drawn, em, 3000);
+      const fullwave::BandTuning t = fullwave::tuneForBand(board, drawn, fit.lengths, em, goal, earlier);
+      EXPECT_DOUBLE_EQ(t.worstNow, worstInBand(em));
+      EXPECT_EQ(t.compensation.widened(), widths);
+      earlier.push_back({drawn, em});
+      drawn = workedExample(circuit::Method::CRISTAL, t.compensation);
+      em = strayBoard(board, drawn);
+      EXPECT_NEAR(worstInBand(em), t.worstTuned, 0.02) << "pass " << pass;
+      EXPECT_LT(worstInBand(em), t.worstNow) << "pass " << pass;
+    }
+    EXPECT_LT(worstInBand(em), 0.155);  // 16.2 dB, from 10.2 dB
+  }
+}
+
+Result runIn(const Folder& f, const std::string& binary, const std::vector<std::string>& args) {
+  return circuit::testing::runProgram(f, binary, args);
+}
+
+// The circuit's own response put in place of the engine's result: quendrix-em reports the two
+// alike and writes em.s2p.
+std::string resultFromTouchstone(const std::string& touchstoneText) {
+  const SamplesResult c = parseTouchstone(touchstoneText);
+  std::string t = "# cells 7\n# seconds 1.0\n";
+  char buf[200];
+  for (const Sample& s : c.samples) {
+    std::snprintf(buf, sizeof buf, "%.6f %.12e %.12e %.12e %.12e\n", s.f, s.s11.real(), s.s11.imag(), s.s21.real(),
+                  s.s21.imag());
+    t += buf;
+  }
+  return t;
+}
+
+TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
+  Folder f;
+  const Result layout = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "check"});
+  ASSERT_EQ(layout.status, 0) << layout.err;
+  for (const char* m : {"matthaei", "cristal"}) {
+    for (const char* file : {"simulate.py", "circuit.s2p", "em-setup.txt"})
+      EXPECT_TRUE(fs::is_regular_file(f.dir / "check" / m / file)) << m << "/" << file;
+  }
+  EXPECT_NE(readFile(f.dir / "check/cristal/em-setup.txt").find("skirt 3600\nmirror 2400\n"), std::string::npos);
+
+  // Without a result there is nothing to report.
+  Result r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("holds no result"), std::string::npos) << r.err;
+
+  for (const char* m : {"matthaei", "cristal"})
+    f.write(std::string("check/") + m + "/em-result.txt",
+            resultFromTouchstone(readFile(f.dir / "check" / m / "circuit.s2p")));
+  // The engine's log says when the run's time limit ended it: the table says so too.
+  f.write("check/cristal/openems.log", "RunFDTD: Warning: Max. number of timesteps was reached before the "
+                                       "end-criteria of -50dB was reached... \n");
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# Cristal: 7 cells, run time 1 s\n# Cristal: the run reached its time limit"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("# Matthaei: the run reached"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("# Matthaei: 7 cells"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("# Cristal: 7 cells"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(+0.00 %)"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::is_regular_file(f.dir / "check/cristal/em.s2p"));
+
+  // A board that behaves as its circuit has no junction effect: the fit draws the design's lengths,
+  // but for the tuning for the band, which takes up the 0.07 % the physical c moves the circuit
+  // down and a little of its dispersion: a few hundredths of a millimetre, each strip shorter.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--method", "cristal", "--compensate-em", "check", "--table"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# Cristal: the junction model fitted to the full-wave result in check/cristal"), std::string::npos)
+      << r.out;
+  std::istringstream rows(r.out);
+  int strips = 0;
+  for (std::string line; std::getline(rows, line);) {
+    if (line.rfind("Cristal ", 0) != 0) continue;
+    std::istringstream w(line.substr(8));
+    std::string kind, number;
+    double width = 0, drawn = 0, designed = 0;
+    w >> kind >> number >> width >> drawn >> designed;
+    EXPECT_LE(drawn, designed) << line;
+    EXPECT_NEAR(drawn, designed, 0.001) << line;  // inches: 25 um
+    ++strips;
+  }
+  EXPECT_EQ(strips, 11);
+  double simulated = 0, lost = 0, predicted = 0, predictedLoss = 0;
+  const std::string said = "# Cristal: from 2550 to 3450 MHz the smallest return loss and the largest loss ";
+  const std::size_t at = r.out.find(said);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + at + said.size(),
+                        "%lf and %lf dB as simulated; with the lengths tuned for them (aiming at a return loss of "
+                        "17.43 dB), which the compensation draws, the model predicts %lf and %lf dB",
+                        &simulated, &lost, &predicted, &predictedLoss),
+            4)
+      << r.out;
+  EXPECT_NEAR(simulated, 14.87, 0.01);
+  EXPECT_NEAR(lost, 0.144, 0.001);
+  EXPECT_GT(predicted, 15.5);
+  EXPECT_LT(predictedLoss, 0.12);
+
+  // Tuned with the widths too: the table gives the designed widths beside the drawn ones, and the
+  // set-up records them, so that the next fit draws the board that was simulated.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY,
+            {"--microstrip", "--method", "cristal", "--compensate-em", "check", "--tune-widths", "--table", "--openems", "tuned"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# Cristal: junctions compensated by lengths and widths fitted to a full-wave result\n# method   "
+                       "strip             width   width_designed     length_drawn"),
+            std::string::npos)
+      << r.out;
+  const std::string setup = readFile(f.dir / "tuned/cristal/em-setup.txt");
+  EXPECT_NE(setup.find("junctions compensated (lengths and widths fitted to a full-wave result)\n"), std::string::npos);
+  EXPECT_NE(setup.find("\nwiden-stub-5 "), std::string::npos) << setup;
+  EXPECT_NE(setup.find("\nwiden-line-4 "), std::string::npos) << setup;
+  f.write("tuned/cristal/em-result.txt", resultFromTouchstone(readFile(f.dir / "tuned/cristal/circuit.s2p")));
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--method", "cristal", "--compensate-em", "tuned", "--table"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The earlier, untuned simulation teaches the next tuning; one of another design is refused.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY,
+            {"--microstrip", "--method", "cristal", "--compensate-em", "tuned", "--earlier-em", "check", "--table"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--bw", "800", "--method", "cristal", "--openems", "narrow"}).status, 0);
+  f.write("narrow/cristal/em-result.txt", resultFromTouchstone(readFile(f.dir / "narrow/cristal/circuit.s2p")));
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY,
+            {"--microstrip", "--method", "cristal", "--compensate-em", "tuned", "--earlier-em", "narrow", "--table"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--earlier-em: narrow/cristal holds the full-wave result of another design"), std::string::npos)
+      << r.err;
+
+  // A new set-up in the folder removes the results of the old one.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--method", "cristal", "--compensate", "--openems", "check"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(f.dir / "check/cristal/em-result.txt"));
+  EXPECT_FALSE(fs::exists(f.dir / "check/cristal/em.s2p"));
+  EXPECT_TRUE(fs::exists(f.dir / "check/matthaei/em-result.txt"));  // not written this time
+
+  // Matthaei's stubs cover most of the lines between them: the board cannot be built well, and
+  // the compensation says so; Cristal's does not draw the caution.
+  r = runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--compensate", "--table"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("# Matthaei: caution: stubs ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("cover 69 % of the"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("# Cristal: caution"), std::string::npos) << r.out;
+}
+
+TEST(EmPrograms, RefusalsAndAMissingEngine) {
+  Folder f;
+  const struct {
+    const char* binary;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {QUENDRIX_PROGRAM_BINARY, {"--stripline", "--openems", "x"}, 2, "--openems: the full-wave check is set up for microstrip"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--em-coarse"}, 2, "--em-coarse: is an option of the full-wave check"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems="}, 2, "--openems: needs a folder"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--shares", "0.5"}, 2, "--shares: '0.5' is not STUB,LINE"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--compensate", "--shares=1,1"}, 2, "give only one of"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--compensate", "--tune-widths"}, 2, "--tune-widths: tunes the widths with a full-wave result"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--earlier-em", "x"}, 2, "--earlier-em: teaches the tuning with a full-wave result"},
+      {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--compensate-em", "nowhere"}, 2, "cannot read nowhere/matthaei/em-setup.txt"},
+      {QUENDRIX_EM_BINARY, {"--frobnicate", "x"}, 2, "--frobnicate: is not an option of quendrix-em"},
+      {QUENDRIX_EM_BINARY, {}, 2, "DIR: the folder quendrix-layout --openems wrote is needed"},
+      {QUENDRIX_EM_BINARY, {"."}, 1, "holds no simulation of quendrix-layout --openems"},
+  };
+  for (const auto& c : cases) {
+    const Result r = runIn(f, c.binary, c.args);
+    EXPECT_EQ(r.status, c.status) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(f.dir / "x"));
+
+  // A folder whose simulation another run holds is left alone.
+  {
+    ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "busy", "--em-line", "--em-coarse"}).status, 0);
+    const int held = ::open((f.dir / "busy/line/openems.lock").c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const Result busy = runIn(f, QUENDRIX_EM_BINARY, {"--python", "/bin/true", "busy"});
+    ::close(held);
+    EXPECT_EQ(busy.status, 1);
+    EXPECT_NE(busy.err.find("is being run by another quendrix-em"), std::string::npos) << busy.err;
+  }
+
+  // A python without openEMS: the way to install it, status 1.
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
+  const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "/bin/false", "em"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("apt-get install openems python3-openems"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace quendrix::fullwave
