@@ -1,0 +1,130 @@
+// The files of the full-wave check that quendrix-layout reads and writes.
+#include "layout/fullwave_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "artwork/files.h"
+#include "fullwave/compensation.h"
+#include "fullwave/em.h"
+
+namespace quendrix::layout {
+
+using namespace quendrix::artwork;
+using namespace quendrix::fullwave;
+using circuit::Method;
+using cli::OptionError;
+
+namespace {
+
+// A folder for the full-wave files, made when it is not there yet.
+void makeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return;
+  const int error = errno;
+  struct stat st {};
+  if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  throw OptionError{"--openems", "cannot make the folder '" + path + "': " +
+                                     (error == EEXIST ? std::string("a file of that name is in the way")
+                                                      : std::string(std::strerror(error)))};
+}
+
+}  // namespace
+
+FitInput readFitInput(const std::string& dir, Method m, const char* option) {
+  FitInput in;
+  in.folder = dir + "/" + methodFolder(m);
+  auto read = [&](const char* name) {
+    const std::string path = in.folder + "/" + name;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+      throw OptionError{option, "cannot read " + path + ": " + std::strerror(errno) +
+                                               " (run quendrix-layout --openems DIR and quendrix-em DIR first)"};
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+  bool stub = false, line = false;
+  for (const std::string& l : textLines(read(EM_SETUP))) {
+    const std::vector<std::string> w = words(l);
+    if (l.rfind("# design: ", 0) == 0) in.design = l.substr(10);
+    if (w.size() == 2 && w[0] == "share-stub") stub = finiteReal(w[1], in.drawn.stub);
+    if (w.size() == 2 && w[0] == "share-line") line = finiteReal(w[1], in.drawn.line);
+    // extra-stub-K, extra-line-K, widen-stub-K and widen-line-K, in order.
+    for (const auto& [key, target] : {std::pair{"extra-stub-", &in.drawn.stubExtra}, {"extra-line-", &in.drawn.lineExtra},
+                                      {"widen-stub-", &in.drawn.stubWiden}, {"widen-line-", &in.drawn.lineWiden}}) {
+      double v = 0;
+      if (w.size() == 2 && w[0] == key + std::to_string(target->size() + 1) && finiteReal(w[1], v)) target->push_back(v);
+    }
+  }
+  if (!stub || !line || in.design.empty())
+    throw OptionError{option, in.folder + "/" + EM_SETUP + " does not say what was drawn (its design and shares)"};
+  const SamplesResult result = parseResult(read(EM_RESULT));
+  if (!result.fault.empty()) throw OptionError{option, in.folder + "/" + EM_RESULT + ": " + result.fault};
+  in.samples = result.samples;
+  return in;
+}
+
+std::string designPart(const std::string& summary) { return summary.substr(0, summary.find(", junctions compensated")); }
+
+std::vector<std::string> emFiles(const std::string& folder, const std::vector<Layout>& layouts,
+                                 const response::Request& r, const Defaults& defaults, bool coarse, bool line,
+                                 std::vector<cli::Output>& files) {
+  std::vector<std::string> written;
+  EmSettings settings;
+  settings.coarse = coarse;
+  const FilterSpec& fs = r.fs;
+  FilterSpec stated = fs;
+  stated.ripple = statedRipple(fs);
+  WidthSearchState searches;
+  makeFolder(folder);
+  EmBand band;
+  band.f0 = fs.f0;
+  band.flow = fs.flow;
+  band.fhigh = fs.fhigh;
+  // The skirt of the design when its N was derived from one, else the defaults file's; its mirror
+  // image about f0, where the stub filter's response is the same.
+  const double skirt = fs.ifunc == 2 ? fs.f1 : defaults.f1def;
+  if (skirt > 0 && (skirt < fs.flow || skirt > fs.fhigh) && skirt < 2.0 * fs.f0) {
+    band.skirt = skirt;
+    band.mirror = 2.0 * static_cast<double>(fs.f0) - skirt;
+  }
+  band.ripple = stated.ripple;
+  // The feed lines as the layouts synthesized them: the system impedance's strip.
+  const Strip system = synthesizeStrip(r.c, fs.f0, fs.z0, searches);
+  for (const Layout& l : layouts) {
+    const std::string dir = folder + "/" + (line ? "line" : methodFolder(l.method));
+    circuit::Circuit circuit;
+    std::string comment;
+    EmModel model;
+    if (line) {
+      model = emLineModel(l, fs, r.c, settings);
+      circuit.f0 = fs.f0;
+      circuit.zSource = circuit.zLoad = fs.z0;
+      const double length = l.feed2.x + l.feed2.length - l.feed1.x;
+      circuit.elements.push_back(circuit::stripElement(r.c, system, length, false, 1));
+      comment = "a line of the system impedance from port to port";
+      band.filter = false;
+    } else {
+      model = emModel(l, fs, r.c, settings);
+      circuit = boardCircuit(fs, r.c, l, system, searches);
+      comment = std::string(circuit::methodName(l.method)) + " design as dimensioned (no junction effects), " +
+                "with its feed lines";
+    }
+    makeFolder(dir);
+    written.push_back(dir);
+    files.push_back({dir + "/" + EM_SCRIPT, emScript(model), "--openems"});
+    files.push_back({dir + "/" + EM_CIRCUIT, circuitTouchstone(model, circuit, comment), "--openems"});
+    files.push_back({dir + "/" + EM_SETUP,
+                     emSetupFile(model, band, line ? "line" : circuit::methodName(l.method), l.compensation,
+                                 layoutSummary(l, stated, r.c)),
+                     "--openems"});
+    if (line) break;
+  }
+  return written;
+}
+
+}  // namespace quendrix::layout

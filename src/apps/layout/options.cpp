@@ -1,0 +1,320 @@
+// The command line of quendrix-layout.
+#include "layout/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "circuit/study.h"
+#include "cli/defaults.h"
+#include "cli/options.h"
+#include "fullwave/em_result.h"
+
+namespace quendrix::layout {
+
+using namespace quendrix::artwork;
+using namespace quendrix::fullwave;
+using circuit::Method;
+using cli::OptionError;
+
+namespace {
+
+// A block of quendrix-response's help: from the line starting with `from` to the blank line
+// after it, its first line left out when `withHeading` is false. The design and construction
+// options are described once, where they are parsed.
+std::string helpBlock(const std::string& help, const std::string& from, bool withHeading) {
+  std::size_t start = help.find(from);
+  if (start == std::string::npos) return "";
+  const std::size_t end = help.find("\n\n", start);
+  if (!withHeading) start = help.find('\n', start) + 1;
+  return help.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
+// The options of quendrix-response that mean nothing to the artwork: the terminations, the
+// sweep, its files, and the losses (they change the response, not the copper drawn). Each is
+// refused with its reason rather than silently ignored.
+struct Refused {
+  const char* name;
+  const char* why;
+};
+const Refused REFUSED[] = {
+    {"--load", "a termination; the artwork has none (see quendrix-response)"},
+    {"--from", "a sweep option of quendrix-response"},
+    {"--to", "a sweep option of quendrix-response"},
+    {"--points", "a sweep option of quendrix-response"},
+    {"--touchstone", "a file of quendrix-response"},
+    {"--svg", "a file of quendrix-response; the preview is PREFIX-METHOD.svg"},
+    {"--tand", "a loss of quendrix-response; losses do not change the copper drawn"},
+    {"--rho", "a loss of quendrix-response; losses do not change the copper drawn"},
+    {"--roughness", "a loss of quendrix-response; losses do not change the copper drawn"},
+};
+
+const char* const LAYOUT_VALUED[] = {"--method",    "--prefix",    "--feed-length", "--via-drill",
+                                     "--via-pad",   "--via-pitch", "--openems",     "--shares",
+                                     "--compensate-em", "--earlier-em"};
+const char* const LAYOUT_FLAGS[] = {"--mm", "--table", "--em-coarse", "--em-line", "--compensate", "--tune-widths"};
+
+bool among(const std::string& name, const auto& names) {
+  for (const char* n : names) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+// The command line split: the layout's own options by name (the last one winning), and the rest
+// for quendrix-response's parser.
+struct Split {
+  std::vector<std::pair<std::string, std::string>> own;
+  std::vector<std::string> design;
+  bool mm = false, table = false, emCoarse = false, emLine = false, compensate = false, tuneWidths = false;
+  std::vector<std::string> values(const std::string& name) const {
+    std::vector<std::string> v;
+    for (const auto& [n, text] : own) {
+      if (n == name) v.push_back(text);
+    }
+    return v;
+  }
+  std::optional<std::string> value(const std::string& name) const {
+    std::optional<std::string> v;
+    for (const auto& [n, text] : own) {
+      if (n == name) v = text;
+    }
+    return v;
+  }
+};
+
+Split split(const std::vector<std::string>& args) {
+  Split s;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    for (const Refused& r : REFUSED) {
+      if (name == r.name) throw OptionError{name, std::string("is not an option of quendrix-layout: ") + r.why};
+    }
+    if (among(name, LAYOUT_FLAGS)) {
+      if (eq != std::string::npos) throw OptionError{name, "takes no value"};
+      if (name == "--mm") s.mm = true;
+      if (name == "--table") s.table = true;
+      if (name == "--em-coarse") s.emCoarse = true;
+      if (name == "--em-line") s.emLine = true;
+      if (name == "--compensate") s.compensate = true;
+      if (name == "--tune-widths") s.tuneWidths = true;
+    } else if (among(name, LAYOUT_VALUED)) {
+      if (eq != std::string::npos) {
+        s.own.emplace_back(name, arg.substr(eq + 1));
+      } else {
+        if (i + 1 >= args.size()) throw OptionError{name, "needs a value"};
+        s.own.emplace_back(name, args[++i]);
+      }
+    } else {
+      // A design option, with its value when it takes one; the parser judges the rest.
+      s.design.push_back(arg);
+      if (eq == std::string::npos && response::takesValue(name) && i + 1 < args.size()) s.design.push_back(args[++i]);
+    }
+  }
+  return s;
+}
+
+// A length of the layout in the unit of the files, given in inches.
+std::optional<double> lengthOption(const Split& s, const std::string& name, bool zeroAllowed) {
+  const std::optional<std::string> text = s.value(name);
+  if (!text) return std::nullopt;
+  std::string_view v = *text;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  double x = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), x);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(x))
+    throw OptionError{name, "'" + *text + "' is not a finite number"};
+  if (!(x > 0) && !(zeroAllowed && x == 0))
+    throw OptionError{name, *text + " must be greater than 0" + std::string(zeroAllowed ? " or 0" : "")};
+  return s.mm ? x / MM_PER_INCH : x;
+}
+
+}  // namespace
+
+std::string lengthSaid(double inches, bool mm) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, mm ? "%g mm" : "%g inch", mm ? inches * MM_PER_INCH : inches);
+  return buf;
+}
+
+namespace {
+
+// --shares STUB,LINE: two finite reals.
+Junction parseShares(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  Junction j;
+  if (comma == std::string::npos || !finiteReal(text.substr(0, comma), j.stub) ||
+      !finiteReal(text.substr(comma + 1), j.line))
+    throw OptionError{"--shares", "'" + text + "' is not STUB,LINE (two numbers, e.g. 0.5,0.3)"};
+  if (std::abs(j.stub) > 4 || std::abs(j.line) > 4)
+    throw OptionError{"--shares", "'" + text + "': a share is a fraction of a strip's half width, from -4 to 4"};
+  return j;
+}
+
+}  // namespace
+
+LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
+  const Split s = split(args);
+
+  LayoutRequest lr;
+  const std::string method = s.value("--method").value_or("both");
+  if (method == "matthaei") {
+    lr.methods = {Method::MATTHAEI};
+  } else if (method == "cristal") {
+    lr.methods = {Method::CRISTAL};
+  } else if (method == "both") {
+    lr.methods = {Method::MATTHAEI, Method::CRISTAL};
+  } else {
+    throw OptionError{"--method", "'" + method + "' is none of matthaei, cristal and both"};
+  }
+  const std::string prefix = s.value("--prefix").value_or("");
+  if (s.value("--prefix") && prefix.empty()) throw OptionError{"--prefix", "needs a file name prefix"};
+  const std::string emFolder = s.value("--openems").value_or("");
+  if (s.value("--openems") && emFolder.empty()) throw OptionError{"--openems", "needs a folder"};
+  if (prefix.empty() && !s.table && emFolder.empty())
+    throw OptionError{"--prefix", "is needed (or --table or --openems): nothing to write"};
+  if ((s.emCoarse || s.emLine) && emFolder.empty())
+    throw OptionError{s.emCoarse ? "--em-coarse" : "--em-line", "is an option of the full-wave check: give --openems DIR"};
+  lr.feedLength = lengthOption(s, "--feed-length", false);
+  lr.vias.drill = lengthOption(s, "--via-drill", false).value_or(DEFAULT_VIAS.drill);
+  lr.vias.pad = lengthOption(s, "--via-pad", false).value_or(DEFAULT_VIAS.pad);
+  lr.vias.pitch = lengthOption(s, "--via-pitch", false).value_or(DEFAULT_VIAS.pitch);
+  if (!(lr.vias.pad > lr.vias.drill))
+    throw OptionError{"--via-pad", lengthSaid(lr.vias.pad, s.mm) + " must be wider than the drill (" +
+                                       lengthSaid(lr.vias.drill, s.mm) + ")"};
+  if (!(lr.vias.pitch >= lr.vias.pad))
+    throw OptionError{"--via-pitch", lengthSaid(lr.vias.pitch, s.mm) + " must be at least the pad (" +
+                                         lengthSaid(lr.vias.pad, s.mm) + ")"};
+
+  // The design and construction by quendrix-response's own parser. Its sweep means nothing
+  // here: it is pinned to the widest range it accepts, so that no sweep default refuses a
+  // design, and to 2 points for the check below.
+  std::vector<std::string> design = s.design;
+  design.push_back("--to=1000000");
+  design.push_back("--points=2");
+  const Defaults defaults = cli::toolDefaults();
+  const response::Request r = response::parseRequest(design, defaults);
+  if (!r.physical)
+    throw OptionError{"--microstrip/--stripline", "one is needed: an ideal design has no artwork"};
+  if (!emFolder.empty() && r.c.medium != Medium::microstrip)
+    throw OptionError{"--openems", "the full-wave check is set up for microstrip (ports on microstrip feed lines "
+                                   "over one ground plane); give --microstrip"};
+  // The impedances checked as quendrix-response checks them, with its messages (none out of
+  // single precision); the strips of the methods asked for are checked as they are drawn.
+  response::Request impedances = r;
+  impedances.physical = false;
+  (void)circuit::runStudy(impedances);
+  lr.fs = r.fs;
+  lr.c = r.c;
+
+
+  // The junction compensation: the shares given, the default ones, or per method the ones fitted
+  // to a full-wave result of the artwork.
+  const std::optional<std::string> sharesText = s.value("--shares");
+  const std::optional<std::string> fitFolder = s.value("--compensate-em");
+  if ((sharesText ? 1 : 0) + (fitFolder ? 1 : 0) + (s.compensate ? 1 : 0) > 1)
+    throw OptionError{"--compensate", "give only one of --compensate, --shares and --compensate-em"};
+  if ((s.tuneWidths || s.value("--earlier-em")) && !fitFolder)
+    throw OptionError{s.tuneWidths ? "--tune-widths" : "--earlier-em",
+                      std::string(s.tuneWidths ? "tunes the widths" : "teaches the tuning") +
+                          " with a full-wave result: give it with --compensate-em DIR"};
+  if (sharesText) lr.compensation = parseShares(*sharesText);
+  if (s.compensate) lr.compensation = DEFAULT_SHARES;
+
+  LayoutOptions o;
+  o.lr = lr;
+  o.r = r;
+  o.defaults = defaults;
+  o.stated = r.fs;
+  o.stated.ripple = statedRipple(r.fs);  // a Butterworth design is stated at its 3 dB edges
+  o.prefix = prefix;
+  o.emFolder = emFolder;
+  o.mm = s.mm;
+  o.table = s.table;
+  o.emCoarse = s.emCoarse;
+  o.emLine = s.emLine;
+  o.compensate = s.compensate;
+  o.tuneWidths = s.tuneWidths;
+  o.sharesText = sharesText;
+  o.fitFolder = fitFolder;
+  o.earlier = s.values("--earlier-em");
+  return o;
+}
+
+std::string layoutHelp() {
+  const std::string response = response::helpText();
+  return "Usage: quendrix-layout (--microstrip | --stripline) [OPTION...] (--prefix P | --table)\n"
+         "\n"
+         "The artwork of a Quendrix wideband bandpass filter of quarter-wave short-circuited stubs and\n"
+         "connecting lines, designed by Matthaei's and by Cristal's equations and dimensioned as the\n"
+         "dimensional report does it: the copper of the microstrip filter, or the centre conductor of the\n"
+         "stripline filter, with its vias to ground. Per method M it writes P-M.gbr (the copper layer,\n"
+         "Gerber with attributes), P-M.drl (the vias, Excellon), P-M.dxf (the same outline, DXF R12) and\n"
+         "P-M.svg (a preview with the dimensions of stub 1 and line 1,2).\n"
+         "\n" +
+         helpBlock(response, "Electrical data", true) +
+         "\n"
+         "Construction (one of the two is needed: an ideal design has no artwork):\n" +
+         helpBlock(response, "Construction (", false) +
+         "\n"
+         "Artwork (lengths in inches, or in millimetres with --mm):\n"
+         "  --method NAME        matthaei, cristal or both [both]\n"
+         "  --prefix P           write P-M.gbr, P-M.drl, P-M.dxf and P-M.svg for each method M\n"
+         "  --table              print the dimensions drawn, strip by strip, on standard output\n"
+         "  --mm                 files, table and the lengths below in millimetres, not inches\n"
+         "  --feed-length LEN    each feed line of the system impedance, from the outer stub's centre\n"
+         "                       line to the port [a quarter wave at f0 on that line]\n"
+         "  --via-drill LEN      drill of the vias that short the stubs [0.4 mm]\n"
+         "  --via-pad LEN        copper pad of each via, above the drill [0.8 mm]\n"
+         "  --via-pitch LEN      largest distance between the centres of neighbouring vias of a row,\n"
+         "                       at least the pad [1.0 mm]\n"
+         "\n"
+         "Junction compensation (the stubs and lines drawn longer by their shares of the junctions):\n"
+         "  --compensate         with the default shares [stub 0.92, line 0.44: fitted to full-wave\n"
+         "                       simulations of the worked example, Er 2.2, H 0.031 in]\n"
+         "  --shares STUB,LINE   with these shares\n"
+         "  --compensate-em DIR  with each strip's shortening fitted, per method, to the full-wave result\n"
+         "                       in DIR/M of an artwork of the same design (quendrix-layout --openems DIR,\n"
+         "                       quendrix-em DIR), the lengths tuned for the return loss over the band;\n"
+         "                       repeat on the compensated artwork's result to refine\n"
+         "  --earlier-em DIR     with --compensate-em: an earlier full-wave result of the same design,\n"
+         "                       drawn otherwise, from which the tuning learns how the board answers a\n"
+         "                       change (repeatable)\n"
+         "  --tune-widths        with --compensate-em: tune the strips' widths as well\n"
+         "\n"
+         "Full-wave check (microstrip):\n"
+         "  --openems DIR        write, per method M, DIR/M/simulate.py (the openEMS simulation of the\n"
+         "                       copper drawn), DIR/M/circuit.s2p (the circuit it was drawn for, between the\n"
+         "                       same ports) and DIR/M/em-setup.txt, removing the results of an earlier\n"
+         "                       simulation there; quendrix-em DIR runs them\n"
+         "  --em-coarse          a coarser grid: a 20th of a wavelength, 0.3 mm at the edges\n"
+         "  --em-line            instead of the filter, a plain line of the system impedance from port to\n"
+         "                       port in DIR/line: the check of the set-up\n"
+         "  --help               show this text\n"
+         "\n"
+         "Every option takes its value as --name VALUE or as --name=VALUE. The sweep, termination and\n"
+         "loss options of quendrix-response are refused: they do not change the copper.\n"
+         "\n"
+         "The through line runs along x, its centre line at y = 0, the origin half way between the ports.\n"
+         "A connecting line K,K+1 is its quarter-wave length between the centre lines of stubs K and K+1.\n"
+         "The two stubs of junction K stand on either side; a stub's length runs from the through line's\n"
+         "centre line to the centre line of the row of vias across its end, and its copper goes on half a\n"
+         "pad beyond to hold the pads. Widths and lengths are the computed ones, not the rounded values\n"
+         "of the report.\n"
+         "\n"
+         "The T-junctions are not compensated unless asked for. Where two stubs cross the through line,\n"
+         "a circuit of lines meeting at a point counts the patch of copper they share twice, and the\n"
+         "filter built to the design's lengths lies high (the worked example: Cristal +6 %, Matthaei\n"
+         "+17 %). The compensation draws stub K longer by STUB x half the through line's width at K,\n"
+         "and line K,K+1 longer by LINE x half the sum of the widths of stubs K and K+1; --table then\n"
+         "shows the drawn and the designed lengths side by side.\n"
+         "\n"
+         "A strip that cannot be realized, stubs of neighbouring junctions that overlap or touch, a via\n"
+         "pad wider than a stub, or a feed line that ends inside its stub end the program with one line\n"
+         "on standard error and exit status 2, before any file is written. Files replace earlier ones\n"
+         "only once all of them (and the table) are complete.\n";
+}
+
+}  // namespace quendrix::layout
