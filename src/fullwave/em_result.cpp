@@ -1,6 +1,8 @@
 // The result file of the full-wave script read back.
 #include "fullwave/em_result.h"
 
+#include "cli/touchstone.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,16 +15,14 @@ namespace quendrix::fullwave {
 std::string touchstoneHeader(double z0) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.9g", z0);
-  return std::string("# MHz S DB R ") + buf + "\n! f_MHz S11_dB S11_deg S21_dB S21_deg S12_dB S12_deg S22_dB S22_deg\n";
+  return cli::touchstoneHeader(buf);
 }
 
 std::string touchstoneRow(double f, const Complex& s11, const Complex& s21, const Complex& s22) {
   auto db = [](const Complex& s) { return circuit::reportedDb(circuit::magnitudeDb(s)); };
   const double d21 = db(s21), a21 = circuit::angleDegrees(s21);
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "%.6f %.8f %.6f %.8f %.6f %.8f %.6f %.8f %.6f\n", f, db(s11),
-                circuit::angleDegrees(s11), d21, a21, d21, a21, db(s22), circuit::angleDegrees(s22));
-  return buf;
+  return cli::touchstoneRow({f, {db(s11), d21, d21, db(s22)},
+                             {circuit::angleDegrees(s11), a21, a21, circuit::angleDegrees(s22)}});
 }
 
 std::vector<std::string> words(const std::string& line) {

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "cli/touchstone.h"
 #include "response/outputs.h"
 
 namespace quendrix::response {
@@ -13,12 +14,6 @@ std::string shortest(float x) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, x);
   return std::string(buf, r.ptr);
-}
-
-std::string pair(double db, double deg) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, " %.8f %.6f", db, deg);
-  return buf;
 }
 
 }  // namespace
@@ -39,18 +34,13 @@ std::string touchstoneFile(const Study& s, std::size_t m) {
   t += std::string("! Both ports are referenced to z0 = ") + buf + " ohms, as the option line says";
   t += s.request.load == PortLoad::Z0 ? std::string(", as in the table: ") + terminations(s) + ".\n"
                                       : "; the table of this run has " + terminations(s) + ".\n";
-  t += "# MHz S DB R " + shortest(s.fs.z0) + "\n";
-  t += "! f_MHz S11_dB S11_deg S21_dB S21_deg S12_dB S12_deg S22_dB S22_deg\n";
+  t += cli::touchstoneHeader(shortest(s.fs.z0));
   for (const double f : s.frequencies) {
     const SParameters p = analyse(c, f, z0, z0);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", f);
-    t += buf;
-    t += pair(reportedDb(magnitudeDb(p.s11)), angleDegrees(p.s11));
-    t += pair(reportedDb(p.s21Db), angleDegrees(p.s21Angle));
-    t += pair(reportedDb(p.s21Db), angleDegrees(p.s21Angle));  // S12 = S21: the network is reciprocal
-    t += pair(reportedDb(magnitudeDb(p.s22)), angleDegrees(p.s22));
-    t += "\n";
+    const double s21 = reportedDb(p.s21Db), a21 = angleDegrees(p.s21Angle);
+    // S12 = S21: the network is reciprocal.
+    t += cli::touchstoneRow({f, {reportedDb(magnitudeDb(p.s11)), s21, s21, reportedDb(magnitudeDb(p.s22))},
+                             {angleDegrees(p.s11), a21, a21, angleDegrees(p.s22)}});
   }
   return t;
 }
