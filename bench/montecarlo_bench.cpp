@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kBoards = 10000;
 
-Study workedExample() { return runStudy(response::parseRequest({"--microstrip", "--points", "2"}, cli::builtInDefaults())); }
+Study workedExample() { return runStudy(response::parseRequest({"--microstrip", "--points", "2"}, cli::builtInDefaults())).study; }
 
 void runCase(benchmark::State& state, const Tolerances& tol) {
   const Study s = workedExample();

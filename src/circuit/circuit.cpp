@@ -8,8 +8,6 @@
 
 namespace quendrix::circuit {
 
-const char* methodName(Method m) { return m == Method::MATTHAEI ? "Matthaei" : "Cristal"; }
-
 namespace {
 
 // The electrical length (radians) of a strip of length inches in a medium of effective

@@ -13,10 +13,11 @@
 
 namespace quendrix::circuit {
 
-enum class Method { MATTHAEI, CRISTAL };
-inline constexpr Method METHODS[] = {Method::MATTHAEI, Method::CRISTAL};
-// "Matthaei" or "Cristal".
-const char* methodName(Method m);
+// The two methods of the design (see design/records.h), by the names the circuit model has always
+// used for them.
+using quendrix::Method;
+using quendrix::METHODS;
+using quendrix::methodName;
 
 // How an element's impedance and electrical length follow the frequency.
 enum class LineModel {

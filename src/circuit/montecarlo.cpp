@@ -10,12 +10,10 @@
 #include <thread>
 
 #include "circuit/passband.h"
-#include "cli/options.h"
 #include "lines/lines.h"
 
 namespace quendrix::circuit {
 
-using cli::OptionError;
 
 const char* quantityName(Quantity q) {
   switch (q) {
@@ -57,12 +55,6 @@ double unitDraw(bool normal, std::uint64_t seed, std::uint64_t board, std::uint6
 
 std::string stripLabel(const Element& e) {
   return e.stub ? "stub" + std::to_string(e.k) : "line" + std::to_string(e.k) + "_" + std::to_string(e.k + 1);
-}
-
-std::string shown(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%g", x);
-  return buf;
 }
 
 bool isMicrostrip(const Element& e) { return e.model == LineModel::MICROSTRIP; }
@@ -285,12 +277,17 @@ Mask studyMask(const Study& s, const MonteCarloRequest& mc, const Defaults& d) {
   const bool fromDesign = s.fs.ifunc == 2;
   m.skirt = mc.maskSkirt != 0 ? mc.maskSkirt : fromDesign ? s.fs.f1 : d.f1def;
   m.attenuation = mc.maskAttenuation != 0 ? mc.maskAttenuation : fromDesign ? s.fs.a1 : d.a1def;
-  const std::string from = fromDesign || mc.maskSkirt != 0 ? "" : " (default)";
-  if (!(m.skirt > 0) || !(m.skirt < s.fs.flow || m.skirt > s.fs.fhigh))
-    throw OptionError{"--skirt", shown(m.skirt) + from + " must be a frequency above 0 outside the passband " +
-                                     shown(s.fs.flow) + " to " + shown(s.fs.fhigh) + " MHz for the mask"};
-  if (!(m.attenuation > 0)) throw OptionError{"--attenuation", shown(m.attenuation) + from + " must be greater than 0"};
   return m;
+}
+
+std::optional<MaskFault> maskFault(const Study& s, const MonteCarloRequest& mc, const Defaults& d) {
+  const Mask m = studyMask(s, mc, d);
+  const bool fromDesign = s.fs.ifunc == 2;
+  const bool byDefault = !(fromDesign || mc.maskSkirt != 0);
+  if (!(m.skirt > 0) || !(m.skirt < s.fs.flow || m.skirt > s.fs.fhigh))
+    return MaskFault{MaskFault::Kind::SKIRT_IN_PASSBAND, m.skirt, byDefault};
+  if (!(m.attenuation > 0)) return MaskFault{MaskFault::Kind::NO_ATTENUATION, m.attenuation, byDefault};
+  return std::nullopt;
 }
 
 namespace {
@@ -320,30 +317,6 @@ double toleranceOf(const Tolerances& t, Quantity q) {
   return 0;
 }
 
-// Every board a tolerance can make must still be a board the line models take: er at least 1,
-// a strip no thicker than the substrate, every width and length above 0.
-void checkReach(const Study& s, const Tolerances& tol) {
-  const Construction& c = s.request.c;
-  const double k = tol.reach();
-  if (!(c.er * (1.0 - k * tol.er) >= 1.0))
-    throw OptionError{"--tol-er", shown(tol.er) + " can take er (" + shown(c.er) + ") below 1"};
-  if (!(c.thick - k * tol.t >= 0.0))
-    throw OptionError{"--tol-t", shown(tol.t) + " can make the strip thickness (" + shown(c.thick) + " in) negative"};
-  if (!(c.height - k * tol.h > c.thick + k * tol.t))
-    throw OptionError{"--tol-h", shown(tol.h) + " can make --h (" + shown(c.height) + " in) no more than the strip thickness"};
-  const double etch = k * tol.w * (tol.wLocal ? 2.0 : 1.0);
-  for (const Circuit& circuit : s.circuits) {
-    for (const Element& e : circuit.elements) {
-      if (!(e.w - etch > 0.0))
-        throw OptionError{"--tol-w", shown(tol.w) + " can etch " + methodName(circuit.method) + " " + stripLabel(e) +
-                                         " (" + shown(e.w) + " in) away"};
-      if (!(e.length - k * tol.length > 0.0))
-        throw OptionError{"--tol-len", shown(tol.length) + " can shorten " + methodName(circuit.method) + " " +
-                                           stripLabel(e) + " (" + shown(e.length) + " in) to nothing"};
-    }
-  }
-}
-
 // Boards 0..n-1 shared among the threads by an atomic counter; work(i) writes only board i's own
 // slots, so the result does not depend on which thread took which board.
 template <typename Work>
@@ -364,8 +337,24 @@ std::size_t passedOf(const std::vector<BoardFigures>& boards) {
 
 }  // namespace
 
+std::optional<ReachFault> reachFault(const Study& s, const Tolerances& tol) {
+  const Construction& c = s.request.c;
+  const double k = tol.reach();
+  if (!(c.er * (1.0 - k * tol.er) >= 1.0)) return ReachFault{Quantity::ER, tol.er, c.er, {}, {}};
+  if (!(c.thick - k * tol.t >= 0.0)) return ReachFault{Quantity::T, tol.t, c.thick, {}, {}};
+  if (!(c.height - k * tol.h > c.thick + k * tol.t)) return ReachFault{Quantity::H, tol.h, c.height, {}, {}};
+  const double etch = k * tol.w * (tol.wLocal ? 2.0 : 1.0);
+  for (const Circuit& circuit : s.circuits) {
+    for (const Element& e : circuit.elements) {
+      if (!(e.w - etch > 0.0)) return ReachFault{Quantity::W, tol.w, e.w, circuit.method, stripLabel(e)};
+      if (!(e.length - k * tol.length > 0.0))
+        return ReachFault{Quantity::LENGTH, tol.length, e.length, circuit.method, stripLabel(e)};
+    }
+  }
+  return std::nullopt;
+}
+
 MonteCarloStudy runMonteCarlo(const Study& s, const MonteCarloRequest& mc, const Mask& mask, bool envelope) {
-  checkReach(s, mc.tol);
   MonteCarloStudy r;
   r.request = mc;
   r.mask = mask;

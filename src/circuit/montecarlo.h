@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,13 +148,34 @@ struct MonteCarloStudy {
 // The mask of the study: maxLoss as given, else the design's ripple (after the synthesis: a
 // Butterworth design's 3 dB) plus DEFAULT_LOSS_MARGIN; the skirt frequency and attenuation given
 // for the mask, else those of the design when it derived N from them, else those of the
-// defaults d. Throws OptionError for a
-// skirt frequency inside the passband.
+// defaults d.
 inline constexpr double DEFAULT_LOSS_MARGIN = 0.5;
 Mask studyMask(const Study& s, const MonteCarloRequest& mc, const Defaults& d);
+// A mask no board can be measured against: its skirt frequency at or below 0 or inside the
+// passband, or no attenuation there. byDefault: the value came from the defaults file.
+struct MaskFault {
+  enum class Kind { SKIRT_IN_PASSBAND, NO_ATTENUATION };
+  Kind kind = Kind::SKIRT_IN_PASSBAND;
+  double value = 0;  // the skirt frequency (MHz) or the attenuation (dB)
+  bool byDefault = false;
+};
+std::optional<MaskFault> maskFault(const Study& s, const MonteCarloRequest& mc, const Defaults& d);
 
-// Runs the study over the nominal Study s (a physical one), with or without the envelope of its
-// sweep. Throws OptionError when a tolerance can make a strip of no width or length.
+// A tolerance that can make a board the line models do not take: er below 1, a negative strip
+// thickness, a substrate no thicker than its strip, or a strip of no width or length.
+struct ReachFault {
+  Quantity quantity = Quantity::ER;
+  double tolerance = 0;  // as given
+  double nominal = 0;    // er, t, h (inches), or the strip's width or length (inches)
+  Method method = Method::MATTHAEI;  // W and LENGTH: the strip's method and name ("stub1")
+  std::string strip;
+};
+// The first such fault of the tolerances on the nominal study s (the construction first, then
+// each strip of each method in circuit order), or none.
+std::optional<ReachFault> reachFault(const Study& s, const Tolerances& tol);
+
+// Runs the study over the nominal Study s (a physical one, whose tolerances have no ReachFault),
+// with or without the envelope of its sweep.
 MonteCarloStudy runMonteCarlo(const Study& s, const MonteCarloRequest& mc, const Mask& mask, bool envelope);
 
 }  // namespace quendrix::circuit

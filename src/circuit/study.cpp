@@ -4,44 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cli/options.h"
-
-
 namespace quendrix::circuit {
-
-using cli::OptionError;
-
-namespace {
-
-// The first element whose impedance the network arithmetic cannot take (not finite, or zero), or
-// null.
-const Element* unusableElement(const Circuit& c) {
-  for (const Element& e : c.elements) {
-    if (e.model == LineModel::IDEAL && (!std::isfinite(e.z) || e.z == 0.0)) return &e;
-  }
-  return nullptr;
-}
-
-// The impedances are z0 times those of the normalized design: when the design is usable at 1 ohm,
-// it is z0 that pushed them out of single precision; otherwise the band (a bandwidth close to
-// 2*f0 gives stubs of no impedance).
-void checkImpedances(const Circuit& c, const FilterSpec& fs) {
-  const Element* e = unusableElement(c);
-  if (e == nullptr) return;
-  FilterSpec normalized = fs;
-  normalized.z0 = 1.0f;
-  const ElectricalDesign ed = electricalSynthesis(normalized);
-  const bool z0AtFault = unusableElement(idealCircuit(normalized, ed, c.method)) == nullptr;
-  const std::string strip =
-      e->stub ? "stub " + std::to_string(e->k) : "line " + std::to_string(e->k) + "," + std::to_string(e->k + 1);
-  const std::string what = std::string("the ") + methodName(c.method) + " design has no finite impedance for " + strip;
-  if (!z0AtFault) throw OptionError{"--bw", what};
-  char z0[32];
-  std::snprintf(z0, sizeof z0, "%g", fs.z0);
-  throw OptionError{"--z0", what + " with z0 = " + z0 + " ohms"};
-}
-
-}  // namespace
 
 double portTwoLoad(const StudyRequest& r, const FilterSpec& fs, const ElectricalDesign& ed) {
   switch (r.load) {
@@ -52,8 +15,9 @@ double portTwoLoad(const StudyRequest& r, const FilterSpec& fs, const Electrical
   return fs.z0;
 }
 
-Study runStudy(const StudyRequest& r) {
-  Study s;
+StudyResult runStudy(const StudyRequest& r) {
+  StudyResult result;
+  Study& s = result.study;
   s.request = r;
   s.fs = r.fs;
   s.ed = electricalSynthesis(s.fs);
@@ -61,8 +25,11 @@ Study runStudy(const StudyRequest& r) {
   WidthSearchState searches;         // the width searches of this design
 
   for (const Method m : METHODS) {
+    if (const std::optional<ImpedanceFault> f = impedanceFault(r.fs, s.ed, m)) {
+      result.fault = StudyFault{StudyFault::Kind::NO_FINITE_IMPEDANCE, m, *f, {}};
+      return result;
+    }
     Circuit ideal = idealCircuit(s.fs, s.ed, m);
-    checkImpedances(ideal, r.fs);
     if (!r.physical) {
       s.circuits.push_back(ideal);
       continue;
@@ -70,11 +37,8 @@ Study runStudy(const StudyRequest& r) {
     StripFault fault;
     const Circuit physical = physicalCircuit(s.fs, s.ed, r.c, m, fault, searches);
     if (fault.any) {
-      char z[32];
-      std::snprintf(z, sizeof z, "%.3f", fault.z);
-      throw OptionError{r.c.medium == Medium::stripline ? "--stripline" : "--microstrip",
-                        std::string(methodName(m)) + " " + fault.strip + " (" + z +
-                            " ohms) needs an unrealizable strip width"};
+      result.fault = StudyFault{StudyFault::Kind::UNREALIZABLE_STRIP, m, {}, fault};
+      return result;
     }
     s.circuits.push_back(withLosses(physical, r.losses));
   }
@@ -82,7 +46,7 @@ Study runStudy(const StudyRequest& r) {
   for (Circuit& c : s.circuits) c.zLoad = portTwoLoad(r, s.fs, s.ed);
   s.frequencies = sweepFrequencies(r.from, r.to, r.points);
   for (const Circuit& c : s.circuits) s.responses.push_back(response(c, s.frequencies));
-  return s;
+  return result;
 }
 
 }  // namespace quendrix::circuit

@@ -2,6 +2,7 @@
 // its circuit per method (ideal, or in the construction), and the response over the sweep.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "circuit/circuit.h"
@@ -39,9 +40,21 @@ struct Study {
   std::vector<std::vector<ResponsePoint>> responses;  // per method, between the circuit's terminations
 };
 
-// Designs and analyses. A design that cannot be analysed or built throws OptionError naming the
-// option behind it (an impedance that is not finite, an unrealizable strip).
-Study runStudy(const StudyRequest& r);
+// Why a design cannot be analysed: a stub or line of no finite impedance, or a strip of the
+// construction that cannot be realized.
+struct StudyFault {
+  enum class Kind { NO_FINITE_IMPEDANCE, UNREALIZABLE_STRIP };
+  Kind kind = Kind::NO_FINITE_IMPEDANCE;
+  Method method = Method::MATTHAEI;
+  ImpedanceFault impedance;  // NO_FINITE_IMPEDANCE
+  StripFault strip;          // UNREALIZABLE_STRIP
+};
+struct StudyResult {
+  Study study;                      // complete when there is no fault
+  std::optional<StudyFault> fault;  // the first, method by method: its impedances, then its strips
+};
+// Designs and analyses.
+StudyResult runStudy(const StudyRequest& r);
 
 // The resistance port 2 is terminated in, ohms: z0, the design's required load g(N+1)·z0, or
 // the one given.

@@ -77,6 +77,34 @@ ElectricalDesign electricalSynthesis(const FilterSpec& fs) {
   return ed;
 }
 
+namespace {
+
+// The first unusable stub or line of method m in the order of the circuit, without z0AtFault.
+std::optional<ImpedanceFault> firstUnusable(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
+  const bool matthaei = m == Method::MATTHAEI;
+  const auto unusable = [](float z) {
+    const double x = z;
+    return !std::isfinite(x) || x == 0.0;
+  };
+  for (std::int32_t k = 1; k <= fs.n; ++k) {
+    if (unusable(matthaei ? ed.zsm(k) : ed.zsc(k))) return ImpedanceFault{m, true, k, false};
+    if (k == fs.n) break;
+    if (unusable(matthaei ? ed.zlm(k) : ed.zlc(k))) return ImpedanceFault{m, false, k, false};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ImpedanceFault> impedanceFault(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
+  std::optional<ImpedanceFault> fault = firstUnusable(fs, ed, m);
+  if (!fault) return fault;
+  FilterSpec normalized = fs;
+  normalized.z0 = 1.0f;
+  fault->z0AtFault = !firstUnusable(normalized, electricalSynthesis(normalized), m);
+  return fault;
+}
+
 float quarterWave(float f0) { return freeSpaceWavelength * 0.25f / f0; }
 
 Strip synthesizeStrip(const Construction& c, float f0, float z, WidthSearchState& state) {

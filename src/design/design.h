@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "design/records.h"
 #include "lines/lines.h"
@@ -50,6 +51,20 @@ float loadImpedance(const FilterSpec& fs, const ElectricalDesign& ed);
 // All of the above for a complete FilterSpec: the admittances, the impedances and zload (the
 // ripple is the caller's to restate, see statedRipple).
 ElectricalDesign electricalSynthesis(const FilterSpec& fs);
+
+// A stub or line whose impedance the network arithmetic cannot take: not finite, or zero. The
+// impedances are z0 times those of the design normalized to 1 ohm: when that one is usable, it is
+// z0 that pushed them out of single precision (z0AtFault); otherwise the band (a bandwidth close
+// to 2*f0 gives stubs of no impedance).
+struct ImpedanceFault {
+  Method method = Method::MATTHAEI;
+  bool stub = false;   // stub k, or line k,k+1
+  std::int32_t k = 0;
+  bool z0AtFault = false;
+};
+// The first such stub or line of method m, in the order of the circuit (stub 1, line 1,2, stub 2,
+// ...), or none.
+std::optional<ImpedanceFault> impedanceFault(const FilterSpec& fs, const ElectricalDesign& ed, Method m);
 
 // What the width searches of a run carry from one strip to the next: the last microstrip
 // analysis, zero at the start and replaced only by a search that analysed a width. Its owner

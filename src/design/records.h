@@ -38,6 +38,17 @@ std::string mediumName(Medium m);
 // The response type number nsectn and pev take (2 Butterworth, otherwise Tchebyscheff).
 inline int responseType(Response r) { return static_cast<int>(r); }
 
+// The two methods of the stub filter's design, Matthaei's and Cristal's, in the order every
+// report gives them.
+enum class Method { MATTHAEI, CRISTAL };
+inline constexpr Method METHODS[] = {Method::MATTHAEI, Method::CRISTAL};
+// "Matthaei" or "Cristal".
+const char* methodName(Method m);
+
+// A strip's name in the messages and files: "stub 3", or "line 2,3" for the line from stub 2 to
+// stub 3.
+std::string stripName(bool stub, std::int32_t k);
+
 // The name of the defaults file, in the working folder.
 inline constexpr std::string_view DEFAULTS_FILE = "Quendrix.DEF";
 

@@ -271,7 +271,7 @@ TEST(MonteCarlo, MaskDefaults) {
   EXPECT_NEAR(butterworth.maxLoss, 3.5, 1e-3);
   MonteCarloRequest inside;
   inside.maskSkirt = 3000;
-  EXPECT_THROW(studyMask(microstrip(), inside, d), OptionError);
+  EXPECT_TRUE(maskFault(microstrip(), inside, d));
 }
 
 }  // namespace

@@ -190,20 +190,22 @@ TEST(Physical, StripsAreLossless) {
 // A strip the width syntheses cannot realize ends the synthesis, naming the method and the strip
 // (the first one met, Matthaei's design first). At z0 = 400 ohms Cristal's first line asks for
 // 482 ohms; at 1000 ohms Matthaei's first stubs ask for 547 ohms: both too narrow to build.
-TEST(Physical, UnrealizableStripIsAnErrorNamingMethodAndStrip) {
+TEST(Physical, UnrealizableStripIsAFaultNamingMethodAndStrip) {
   const struct {
     const char* z0;
-    const char* what;
-  } cases[] = {{"400", "Cristal line 1,2 (481.704 ohms) needs an unrealizable strip width"},
-               {"1000", "Matthaei stub 1 (547.110 ohms) needs an unrealizable strip width"}};
+    Method method;
+    const char* strip;
+    float z;
+  } cases[] = {{"400", Method::CRISTAL, "line 1,2", 481.704f}, {"1000", Method::MATTHAEI, "stub 1", 547.110f}};
   for (const auto& c : cases) {
-    try {
-      studyOf({"--microstrip", "--z0", c.z0});
-      ADD_FAILURE() << "no error at z0 = " << c.z0;
-    } catch (const OptionError& e) {
-      EXPECT_EQ(e.option, "--microstrip");
-      EXPECT_EQ(e.what, c.what);
-    }
+    SCOPED_TRACE(c.z0);
+    std::vector<std::string> args = {"--microstrip", "--z0", c.z0, "--points", "2"};
+    const StudyResult r = runStudy(response::parseRequest(args, cli::builtInDefaults()));
+    ASSERT_TRUE(r.fault);
+    EXPECT_EQ(r.fault->kind, StudyFault::Kind::UNREALIZABLE_STRIP);
+    EXPECT_EQ(r.fault->method, c.method);
+    EXPECT_EQ(r.fault->strip.strip, c.strip);
+    EXPECT_NEAR(r.fault->strip.z, c.z, 0.0005f);  // the impedance wanted, as the message gives it (%.3f)
   }
 }
 

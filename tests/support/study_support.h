@@ -25,7 +25,7 @@ inline Study studyOf(std::vector<std::string> args) {
     args.push_back("--points");
     args.push_back("2");
   }
-  return runStudy(response::parseRequest(args, cli::builtInDefaults()));
+  return runStudy(response::parseRequest(args, cli::builtInDefaults())).study;
 }
 
 // Attenuation (dB, positive) between the circuit's own terminations.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "artwork/files.h"
+#include "cli/options.h"
 #include "fullwave/compensation.h"
 #include "layout/fullwave_files.h"
 
@@ -17,7 +18,7 @@ using cli::OptionError;
 
 FullWaveDrawing drawByFullWave(const LayoutOptions& o) {
   const LayoutRequest& lr = o.lr;
-  const response::Request& r = o.r;
+  const circuit::StudyRequest& r = o.r;
   const FilterSpec& stated = o.stated;
   FullWaveDrawing result;
   std::string& fits = result.report;

@@ -11,6 +11,7 @@
 #include "artwork/files.h"
 #include "fullwave/compensation.h"
 #include "fullwave/em.h"
+#include "cli/options.h"
 
 namespace quendrix::layout {
 
@@ -71,7 +72,7 @@ FitInput readFitInput(const std::string& dir, Method m, const char* option) {
 std::string designPart(const std::string& summary) { return summary.substr(0, summary.find(", junctions compensated")); }
 
 std::vector<std::string> emFiles(const std::string& folder, const std::vector<Layout>& layouts,
-                                 const response::Request& r, const Defaults& defaults, bool coarse, bool line,
+                                 const circuit::StudyRequest& r, const Defaults& defaults, bool coarse, bool line,
                                  std::vector<cli::Output>& files) {
   std::vector<std::string> written;
   EmSettings settings;

@@ -9,7 +9,7 @@
 #include "artwork/geometry.h"
 #include "cli/placement.h"
 #include "fullwave/em_result.h"
-#include "response/options.h"
+#include "circuit/study.h"
 
 namespace quendrix::layout {
 
@@ -29,7 +29,7 @@ std::string designPart(const std::string& summary);
 // openEMS script, the circuit's response between the same ports, and the set-up quendrix-em reads.
 // Gives the folders written.
 std::vector<std::string> emFiles(const std::string& folder, const std::vector<artwork::Layout>& layouts,
-                                 const response::Request& r, const Defaults& defaults, bool coarse, bool line,
+                                 const circuit::StudyRequest& r, const Defaults& defaults, bool coarse, bool line,
                                  std::vector<cli::Output>& files);
 
 }  // namespace quendrix::layout

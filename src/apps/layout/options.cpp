@@ -5,30 +5,20 @@
 #include <cmath>
 #include <cstdio>
 
-#include "circuit/study.h"
+#include <algorithm>
+
 #include "cli/defaults.h"
+#include "cli/design_options.h"
 #include "cli/options.h"
-#include "fullwave/em_result.h"
+#include "design/design.h"
 
 namespace quendrix::layout {
 
 using namespace quendrix::artwork;
-using namespace quendrix::fullwave;
 using circuit::Method;
 using cli::OptionError;
 
 namespace {
-
-// A block of quendrix-response's help: from the line starting with `from` to the blank line
-// after it, its first line left out when `withHeading` is false. The design and construction
-// options are described once, where they are parsed.
-std::string helpBlock(const std::string& help, const std::string& from, bool withHeading) {
-  std::size_t start = help.find(from);
-  if (start == std::string::npos) return "";
-  const std::size_t end = help.find("\n\n", start);
-  if (!withHeading) start = help.find('\n', start) + 1;
-  return help.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-}
 
 // The options of quendrix-response that mean nothing to the artwork: the terminations, the
 // sweep, its files, and the losses (they change the response, not the copper drawn). Each is
@@ -49,83 +39,63 @@ const Refused REFUSED[] = {
     {"--roughness", "a loss of quendrix-response; losses do not change the copper drawn"},
 };
 
-const char* const LAYOUT_VALUED[] = {"--method",    "--prefix",    "--feed-length", "--via-drill",
-                                     "--via-pad",   "--via-pitch", "--openems",     "--shares",
-                                     "--compensate-em", "--earlier-em"};
-const char* const LAYOUT_FLAGS[] = {"--mm", "--table", "--em-coarse", "--em-line", "--compensate", "--tune-widths"};
+// Which part of the program judges an option.
+enum Group { OWN, NOT_OURS, DESIGN };
 
-bool among(const std::string& name, const auto& names) {
-  for (const char* n : names) {
-    if (name == n) return true;
-  }
-  return false;
+const cli::OptionSpec LAYOUT_OPTIONS[] = {
+    {"--method", true},     {"--prefix", true},        {"--feed-length", true}, {"--via-drill", true},
+    {"--via-pad", true},    {"--via-pitch", true},     {"--openems", true},     {"--shares", true},
+    {"--compensate-em", true}, {"--earlier-em", true}, {"--mm", false},         {"--table", false},
+    {"--em-coarse", false}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false}};
+
+// The options of quendrix-layout in their groups: its own, the refused ones, and the design's.
+std::vector<cli::OptionSpec> layoutOptions() {
+  std::vector<cli::OptionSpec> table;
+  cli::addOptions(table, LAYOUT_OPTIONS, OWN);
+  for (const Refused& r : REFUSED) table.push_back({r.name, false, NOT_OURS});
+  cli::addOptions(table, cli::ELECTRICAL_OPTIONS, DESIGN);
+  cli::addOptions(table, cli::CONSTRUCTION_OPTIONS, DESIGN);
+  return table;
 }
 
-// The command line split: the layout's own options by name (the last one winning), and the rest
-// for quendrix-response's parser.
-struct Split {
-  std::vector<std::pair<std::string, std::string>> own;
-  std::vector<std::string> design;
-  bool mm = false, table = false, emCoarse = false, emLine = false, compensate = false, tuneWidths = false;
-  std::vector<std::string> values(const std::string& name) const {
-    std::vector<std::string> v;
-    for (const auto& [n, text] : own) {
-      if (n == name) v.push_back(text);
+bool inGroup(const cli::Argument& a, Group g) { return a.kind == cli::Argument::Kind::OPTION && a.spec->group == g; }
+
+// The layout's own options and the refused ones judged first, in the order given.
+void checkOwnArguments(const std::vector<cli::Argument>& arguments) {
+  for (const cli::Argument& a : arguments) {
+    if (inGroup(a, NOT_OURS)) {
+      const auto r = std::find_if(std::begin(REFUSED), std::end(REFUSED), [&](const Refused& x) { return a.name == x.name; });
+      throw OptionError{a.name, std::string("is not an option of quendrix-layout: ") + r->why};
     }
-    return v;
+    if (!inGroup(a, OWN)) continue;
+    if (a.fault == cli::Argument::Fault::TAKES_NO_VALUE) throw OptionError{a.name, "takes no value"};
+    if (a.fault == cli::Argument::Fault::NEEDS_VALUE) throw OptionError{a.name, "needs a value"};
   }
+}
+
+// The design's arguments (everything but the layout's own) judged as quendrix-response judges its
+// own: the first argument at fault, in the order given.
+void checkDesignArguments(const std::vector<cli::Argument>& arguments) {
+  for (const cli::Argument& a : arguments) {
+    if (inGroup(a, OWN)) continue;
+    cli::throwIfAtFault(a);
+  }
+}
+
+// What was given, by name, the last one winning.
+struct Split {
+  cli::GivenOptions own, design;
+  bool mm = false, table = false, emCoarse = false, emLine = false, compensate = false, tuneWidths = false;
   std::optional<std::string> value(const std::string& name) const {
-    std::optional<std::string> v;
-    for (const auto& [n, text] : own) {
-      if (n == name) v = text;
-    }
-    return v;
+    return own.has(name) ? std::optional<std::string>(own.value(name)) : std::nullopt;
   }
 };
-
-Split split(const std::vector<std::string>& args) {
-  Split s;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const std::size_t eq = arg.find('=');
-    const std::string name = arg.substr(0, eq);
-    for (const Refused& r : REFUSED) {
-      if (name == r.name) throw OptionError{name, std::string("is not an option of quendrix-layout: ") + r.why};
-    }
-    if (among(name, LAYOUT_FLAGS)) {
-      if (eq != std::string::npos) throw OptionError{name, "takes no value"};
-      if (name == "--mm") s.mm = true;
-      if (name == "--table") s.table = true;
-      if (name == "--em-coarse") s.emCoarse = true;
-      if (name == "--em-line") s.emLine = true;
-      if (name == "--compensate") s.compensate = true;
-      if (name == "--tune-widths") s.tuneWidths = true;
-    } else if (among(name, LAYOUT_VALUED)) {
-      if (eq != std::string::npos) {
-        s.own.emplace_back(name, arg.substr(eq + 1));
-      } else {
-        if (i + 1 >= args.size()) throw OptionError{name, "needs a value"};
-        s.own.emplace_back(name, args[++i]);
-      }
-    } else {
-      // A design option, with its value when it takes one; the parser judges the rest.
-      s.design.push_back(arg);
-      if (eq == std::string::npos && response::takesValue(name) && i + 1 < args.size()) s.design.push_back(args[++i]);
-    }
-  }
-  return s;
-}
 
 // A length of the layout in the unit of the files, given in inches.
 std::optional<double> lengthOption(const Split& s, const std::string& name, bool zeroAllowed) {
   const std::optional<std::string> text = s.value(name);
   if (!text) return std::nullopt;
-  std::string_view v = *text;
-  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  double x = 0;
-  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), x);
-  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(x))
-    throw OptionError{name, "'" + *text + "' is not a finite number"};
+  const double x = cli::realValue(name, *text);
   if (!(x > 0) && !(zeroAllowed && x == 0))
     throw OptionError{name, *text + " must be greater than 0" + std::string(zeroAllowed ? " or 0" : "")};
   return s.mm ? x / MM_PER_INCH : x;
@@ -145,9 +115,12 @@ namespace {
 Junction parseShares(const std::string& text) {
   const std::size_t comma = text.find(',');
   Junction j;
-  if (comma == std::string::npos || !finiteReal(text.substr(0, comma), j.stub) ||
-      !finiteReal(text.substr(comma + 1), j.line))
+  const std::optional<double> stub = comma == std::string::npos ? std::nullopt : cli::finiteNumber(text.substr(0, comma));
+  const std::optional<double> line = comma == std::string::npos ? std::nullopt : cli::finiteNumber(text.substr(comma + 1));
+  if (!stub || !line)
     throw OptionError{"--shares", "'" + text + "' is not STUB,LINE (two numbers, e.g. 0.5,0.3)"};
+  j.stub = *stub;
+  j.line = *line;
   if (std::abs(j.stub) > 4 || std::abs(j.line) > 4)
     throw OptionError{"--shares", "'" + text + "': a share is a fraction of a strip's half width, from -4 to 4"};
   return j;
@@ -156,7 +129,18 @@ Junction parseShares(const std::string& text) {
 }  // namespace
 
 LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
-  const Split s = split(args);
+  const std::vector<cli::OptionSpec> known = layoutOptions();
+  const std::vector<cli::Argument> arguments = cli::scanArguments(args, known);
+  checkOwnArguments(arguments);
+  Split s;
+  s.own = cli::GivenOptions(arguments, [](const cli::Argument& a) { return inGroup(a, OWN); });
+  s.design = cli::GivenOptions(arguments, [](const cli::Argument& a) { return inGroup(a, DESIGN); });
+  s.mm = s.own.has("--mm");
+  s.table = s.own.has("--table");
+  s.emCoarse = s.own.has("--em-coarse");
+  s.emLine = s.own.has("--em-line");
+  s.compensate = s.own.has("--compensate");
+  s.tuneWidths = s.own.has("--tune-widths");
 
   LayoutRequest lr;
   const std::string method = s.value("--method").value_or("both");
@@ -188,14 +172,16 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
     throw OptionError{"--via-pitch", lengthSaid(lr.vias.pitch, s.mm) + " must be at least the pad (" +
                                          lengthSaid(lr.vias.pad, s.mm) + ")"};
 
-  // The design and construction by quendrix-response's own parser. Its sweep means nothing
-  // here: it is pinned to the widest range it accepts, so that no sweep default refuses a
-  // design, and to 2 points for the check below.
-  std::vector<std::string> design = s.design;
-  design.push_back("--to=1000000");
-  design.push_back("--points=2");
+  // The design and construction, judged as quendrix-response judges them.
   const Defaults defaults = cli::toolDefaults();
-  const response::Request r = response::parseRequest(design, defaults);
+  checkDesignArguments(arguments);
+  cli::checkConstructionFlags(s.design);
+  circuit::StudyRequest r;
+  std::string f0Said;
+  r.fs = cli::electricalData(s.design, defaults, f0Said);
+  const cli::ConstructionData construction = cli::constructionData(s.design, defaults);
+  r.physical = construction.physical;
+  r.c = construction.c;
   if (!r.physical)
     throw OptionError{"--microstrip/--stripline", "one is needed: an ideal design has no artwork"};
   if (!emFolder.empty() && r.c.medium != Medium::microstrip)
@@ -203,9 +189,10 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
                                    "over one ground plane); give --microstrip"};
   // The impedances checked as quendrix-response checks them, with its messages (none out of
   // single precision); the strips of the methods asked for are checked as they are drawn.
-  response::Request impedances = r;
-  impedances.physical = false;
-  (void)circuit::runStudy(impedances);
+  const ElectricalDesign ed = electricalSynthesis(r.fs);
+  for (const Method m : METHODS) {
+    if (const std::optional<ImpedanceFault> f = impedanceFault(r.fs, ed, m)) throw cli::impedanceError(*f, r.fs);
+  }
   lr.fs = r.fs;
   lr.c = r.c;
 
@@ -216,7 +203,7 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
   const std::optional<std::string> fitFolder = s.value("--compensate-em");
   if ((sharesText ? 1 : 0) + (fitFolder ? 1 : 0) + (s.compensate ? 1 : 0) > 1)
     throw OptionError{"--compensate", "give only one of --compensate, --shares and --compensate-em"};
-  if ((s.tuneWidths || s.value("--earlier-em")) && !fitFolder)
+  if ((s.tuneWidths || s.own.has("--earlier-em")) && !fitFolder)
     throw OptionError{s.tuneWidths ? "--tune-widths" : "--earlier-em",
                       std::string(s.tuneWidths ? "tunes the widths" : "teaches the tuning") +
                           " with a full-wave result: give it with --compensate-em DIR"};
@@ -239,12 +226,11 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
   o.tuneWidths = s.tuneWidths;
   o.sharesText = sharesText;
   o.fitFolder = fitFolder;
-  o.earlier = s.values("--earlier-em");
+  o.earlier = s.own.values("--earlier-em");
   return o;
 }
 
 std::string layoutHelp() {
-  const std::string response = response::helpText();
   return "Usage: quendrix-layout (--microstrip | --stripline) [OPTION...] (--prefix P | --table)\n"
          "\n"
          "The artwork of a Quendrix wideband bandpass filter of quarter-wave short-circuited stubs and\n"
@@ -254,10 +240,10 @@ std::string layoutHelp() {
          "Gerber with attributes), P-M.drl (the vias, Excellon), P-M.dxf (the same outline, DXF R12) and\n"
          "P-M.svg (a preview with the dimensions of stub 1 and line 1,2).\n"
          "\n" +
-         helpBlock(response, "Electrical data", true) +
+         cli::electricalHelp() +
          "\n"
          "Construction (one of the two is needed: an ideal design has no artwork):\n" +
-         helpBlock(response, "Construction (", false) +
+         cli::constructionHelp() +
          "\n"
          "Artwork (lengths in inches, or in millimetres with --mm):\n"
          "  --method NAME        matthaei, cristal or both [both]\n"

@@ -8,14 +8,14 @@
 
 #include "artwork/geometry.h"
 #include "design/records.h"
-#include "response/options.h"
+#include "circuit/study.h"
 
 namespace quendrix::layout {
 
 // What was asked for, checked: the artwork to draw, the design it is drawn from, and the outputs.
 struct LayoutOptions {
   artwork::LayoutRequest lr;  // design, construction, vias, feed lines, methods, shares given
-  response::Request r;        // the design and construction as parsed
+  circuit::StudyRequest r;    // the design and construction as parsed (its load and sweep unused)
   Defaults defaults;
   FilterSpec stated;  // the design as the files state it: a Butterworth ripple reads 3 dB
   std::string prefix, emFolder;  // empty: not asked for

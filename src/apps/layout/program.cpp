@@ -17,10 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "response/options.h"
+#include "circuit/study.h"
 #include "cli/defaults.h"
+#include "cli/options.h"
 #include "cli/placement.h"
-#include "response/program.h"
 #include "circuit/study.h"
 #include "fullwave/compensation.h"
 #include "fullwave/em.h"
@@ -70,7 +70,7 @@ int layoutMain(const std::vector<std::string>& args) {
   try {
     const LayoutOptions o = parseLayoutOptions(args);
     const LayoutRequest& lr = o.lr;
-    const response::Request& r = o.r;
+    const circuit::StudyRequest& r = o.r;
     const FilterSpec& stated = o.stated;
     LayoutResult result;
     std::string fits;

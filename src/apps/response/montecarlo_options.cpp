@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
+
+#include "cli/design_options.h"
 
 namespace quendrix::response {
 
@@ -12,23 +13,22 @@ using cli::realValue;
 
 namespace {
 
-const char* const STUDY_VALUED[] = {"--monte-carlo", "--tol-er", "--tol-h", "--tol-t", "--tol-w",
-                                    "--tol-len",     "--max-loss", "--seed", "--threads", "--samples"};
-const char* const STUDY_FLAGS[] = {"--tol-w-local", "--normal"};
+// The study's options, judged apart from (and before) the response's.
+constexpr int STUDY = 100;
+const cli::OptionSpec STUDY_OPTIONS[] = {
+    {"--monte-carlo", true, STUDY}, {"--tol-er", true, STUDY},    {"--tol-h", true, STUDY},
+    {"--tol-t", true, STUDY},       {"--tol-w", true, STUDY},     {"--tol-len", true, STUDY},
+    {"--max-loss", true, STUDY},    {"--seed", true, STUDY},      {"--threads", true, STUDY},
+    {"--samples", true, STUDY},     {"--tol-w-local", false, STUDY}, {"--normal", false, STUDY}};
 
-bool among(const std::string& name, const auto& names) {
-  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
-}
+bool inStudy(const cli::Argument& a) { return a.kind == cli::Argument::Kind::OPTION && a.spec->group == STUDY; }
 
 template <typename Whole>
 Whole wholeValue(const std::string& name, const std::string& text) {
-  std::string_view s = text;
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  Whole x = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    throw OptionError{name, "'" + text + "' is not a whole number" + (ec == std::errc::result_out_of_range ? " in range" : "")};
-  return x;
+  bool outOfRange = false;
+  const std::optional<Whole> x = cli::wholeNumber<Whole>(text, &outOfRange);
+  if (!x) throw OptionError{name, "'" + text + "' is not a whole number" + (outOfRange ? " in range" : "")};
+  return *x;
 }
 
 // A tolerance: 0 or more.
@@ -41,49 +41,46 @@ double tolerance(const std::string& name, const std::string& text) {
 }  // namespace
 
 MonteCarloOptions takeMonteCarloOptions(const std::vector<std::string>& args) {
-  MonteCarloOptions o;
-  std::map<std::string, std::string> given;  // the last one winning
-  std::vector<std::string> flags;
-  std::vector<std::string> order;  // the study's options as they came
-  bool sectionsGiven = false;
-  struct Taken {
-    std::string name;
-    std::size_t at, words;  // where in rest, and 1 (--name=VALUE) or 2 words
-  };
-  std::vector<Taken> skirtOptions;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const std::size_t eq = arg.find('=');
-    const std::string name = arg.rfind("--", 0) == 0 ? arg.substr(0, eq) : "";
-    if (among(name, STUDY_FLAGS)) {
-      if (eq != std::string::npos) throw OptionError{name, "takes no value"};
-      flags.push_back(name);
-      order.push_back(name);
-    } else if (among(name, STUDY_VALUED)) {
-      order.push_back(name);
-      if (eq != std::string::npos) {
-        given[name] = arg.substr(eq + 1);
-      } else {
-        if (i + 1 >= args.size()) throw OptionError{name, "needs a value"};
-        given[name] = args[++i];
-      }
-    } else {
-      const std::size_t at = o.rest.size();
-      o.rest.push_back(arg);
-      // A response option's value stays with it, whatever it looks like.
-      if (eq == std::string::npos && takesValue(name) && i + 1 < args.size()) o.rest.push_back(args[++i]);
-      if (name == "--n") sectionsGiven = true;
-      if (name == "--skirt" || name == "--attenuation") skirtOptions.push_back({name, at, o.rest.size() - at});
-    }
+  std::vector<cli::OptionSpec> known = requestOptions();
+  known.insert(known.end(), std::begin(STUDY_OPTIONS), std::end(STUDY_OPTIONS));
+  const std::vector<cli::Argument> arguments = cli::scanArguments(args, known);
+  for (const cli::Argument& a : arguments) {
+    if (!inStudy(a)) continue;
+    if (a.fault == cli::Argument::Fault::TAKES_NO_VALUE) throw OptionError{a.name, "takes no value"};
+    if (a.fault == cli::Argument::Fault::NEEDS_VALUE) throw OptionError{a.name, "needs a value"};
   }
+  const cli::GivenOptions study(arguments, inStudy);
+  const bool sectionsGiven = std::any_of(arguments.begin(), arguments.end(), [](const cli::Argument& a) {
+    return a.kind == cli::Argument::Kind::OPTION && a.name == "--n";
+  });
+  // In a study with --n, --skirt and --attenuation set the mask alone instead of deriving N: they
+  // are the study's then, and the response's parser does not see them.
+  const auto maskOption = [&](const cli::Argument& a) {
+    return sectionsGiven && study.has("--monte-carlo") && a.kind == cli::Argument::Kind::OPTION && (a.name == "--skirt" || a.name == "--attenuation");
+  };
+  MonteCarloOptions o;
+  std::vector<const cli::Argument*> mask;
+  for (const cli::Argument& a : arguments) {
+    if (inStudy(a)) continue;
+    if (maskOption(a)) {
+      mask.push_back(&a);
+      continue;
+    }
+    // Every other argument in its words, a response option's value staying with it.
+    o.rest.push_back(a.text);
+    if (a.kind == cli::Argument::Kind::OPTION && a.spec->valued && !a.inline_ && a.fault == cli::Argument::Fault::NONE)
+      o.rest.push_back(a.value);
+  }
+  const auto has = [&](const char* name) { return study.has(name); };
+  const auto value = [&](const char* name) -> const std::string& { return study.value(name); };
 
   MonteCarloRequest& mc = o.mc;
-  const auto has = [&](const char* name) { return given.count(name) != 0; };
   if (!has("--monte-carlo")) {
-    if (!order.empty()) throw OptionError{order.front(), "needs --monte-carlo"};
+    const auto first = std::find_if(arguments.begin(), arguments.end(), inStudy);
+    if (first != arguments.end()) throw OptionError{first->name, "needs --monte-carlo"};
     return o;
   }
-  const std::string& boards = given.at("--monte-carlo");
+  const std::string& boards = value("--monte-carlo");
   mc.boards = wholeValue<int>("--monte-carlo", boards);
   if (mc.boards < 1 || mc.boards > MAX_BOARDS)
     throw OptionError{"--monte-carlo", boards + " must be from 1 to " + std::to_string(MAX_BOARDS)};
@@ -94,40 +91,35 @@ MonteCarloOptions takeMonteCarloOptions(const std::vector<std::string>& args) {
   } tolerances[] = {{"--tol-er", &Tolerances::er}, {"--tol-h", &Tolerances::h}, {"--tol-t", &Tolerances::t},
                     {"--tol-w", &Tolerances::w},   {"--tol-len", &Tolerances::length}};
   for (const auto& t : tolerances) {
-    if (has(t.name)) mc.tol.*t.value = tolerance(t.name, given.at(t.name));
+    if (has(t.name)) mc.tol.*t.value = tolerance(t.name, value(t.name));
   }
-  if (mc.tol.er >= 1) throw OptionError{"--tol-er", given.at("--tol-er") + " must be less than 1 (a relative tolerance)"};
-  mc.tol.wLocal = std::find(flags.begin(), flags.end(), "--tol-w-local") != flags.end();
-  mc.tol.normal = std::find(flags.begin(), flags.end(), "--normal") != flags.end();
+  if (mc.tol.er >= 1) throw OptionError{"--tol-er", value("--tol-er") + " must be less than 1 (a relative tolerance)"};
+  mc.tol.wLocal = has("--tol-w-local");
+  mc.tol.normal = has("--normal");
 
   if (has("--max-loss")) {
-    const std::string& t = given.at("--max-loss");
+    const std::string& t = value("--max-loss");
     mc.maxLoss = realValue("--max-loss", t);
     if (!(mc.maxLoss > 0)) throw OptionError{"--max-loss", t + " must be greater than 0"};
     mc.maxLossGiven = true;
   }
-  // With --n, --skirt and --attenuation set the mask alone instead of deriving N.
-  if (sectionsGiven) {
-    for (auto t = skirtOptions.rbegin(); t != skirtOptions.rend(); ++t) {
-      const std::string value = t->words == 2 ? o.rest[t->at + 1] : o.rest[t->at].substr(t->name.size() + 1);
-      if (t->words == 1 && o.rest[t->at].find('=') == std::string::npos) throw OptionError{t->name, "needs a value"};
-      const auto first = o.rest.begin() + static_cast<std::ptrdiff_t>(t->at);
-      o.rest.erase(first, first + static_cast<std::ptrdiff_t>(t->words));
-      // The last one given wins: taken from the back, the first seen is the last.
-      double& target = t->name == "--skirt" ? mc.maskSkirt : mc.maskAttenuation;
-      if (target != 0) continue;
-      target = realValue(t->name, value);
-      if (!(target > 0)) throw OptionError{t->name, value + " must be greater than 0"};
-    }
+  // The last one given wins: taken from the back, the first seen is the last.
+  for (auto t = mask.rbegin(); t != mask.rend(); ++t) {
+    const cli::Argument& a = **t;
+    if (a.fault == cli::Argument::Fault::NEEDS_VALUE) throw OptionError{a.name, "needs a value"};
+    double& target = a.name == "--skirt" ? mc.maskSkirt : mc.maskAttenuation;
+    if (target != 0) continue;
+    target = realValue(a.name, a.value);
+    if (!(target > 0)) throw OptionError{a.name, a.value + " must be greater than 0"};
   }
-  if (has("--seed")) mc.seed = wholeValue<std::uint64_t>("--seed", given.at("--seed"));
+  if (has("--seed")) mc.seed = wholeValue<std::uint64_t>("--seed", value("--seed"));
   if (has("--threads")) {
-    const std::string& t = given.at("--threads");
+    const std::string& t = value("--threads");
     mc.threads = wholeValue<int>("--threads", t);
     if (mc.threads < 1 || mc.threads > 256) throw OptionError{"--threads", t + " must be from 1 to 256"};
   }
   if (has("--samples")) {
-    mc.samples = given.at("--samples");
+    mc.samples = value("--samples");
     if (mc.samples.empty()) throw OptionError{"--samples", "needs a file name"};
   }
   return o;
@@ -183,6 +175,31 @@ board the line models cannot take (er below 1, a negative thickness, a strip etc
 refused as a bad option. --touchstone still writes the nominal circuits' files. The files of
 --samples and --svg are put in place as the others are, once the whole run has succeeded.
 )";
+}
+
+void checkStudy(const Study& s, const MonteCarloRequest& mc, const Defaults& d) {
+  using cli::shown;
+  if (const std::optional<MaskFault> f = maskFault(s, mc, d)) {
+    const std::string from = f->byDefault ? " (default)" : "";
+    if (f->kind == MaskFault::Kind::SKIRT_IN_PASSBAND)
+      throw OptionError{"--skirt", shown(f->value) + from + " must be a frequency above 0 outside the passband " +
+                                       shown(s.fs.flow) + " to " + shown(s.fs.fhigh) + " MHz for the mask"};
+    throw OptionError{"--attenuation", shown(f->value) + from + " must be greater than 0"};
+  }
+  if (const std::optional<ReachFault> f = reachFault(s, mc.tol)) {
+    const std::string tol = shown(f->tolerance), nominal = shown(f->nominal);
+    const std::string strip = std::string(methodName(f->method)) + " " + f->strip;
+    switch (f->quantity) {
+      case Quantity::ER: throw OptionError{"--tol-er", tol + " can take er (" + nominal + ") below 1"};
+      case Quantity::T:
+        throw OptionError{"--tol-t", tol + " can make the strip thickness (" + nominal + " in) negative"};
+      case Quantity::H:
+        throw OptionError{"--tol-h", tol + " can make --h (" + nominal + " in) no more than the strip thickness"};
+      case Quantity::W: throw OptionError{"--tol-w", tol + " can etch " + strip + " (" + nominal + " in) away"};
+      case Quantity::LENGTH:
+        throw OptionError{"--tol-len", tol + " can shorten " + strip + " (" + nominal + " in) to nothing"};
+    }
+  }
 }
 
 }  // namespace quendrix::response

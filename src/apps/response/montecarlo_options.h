@@ -25,6 +25,11 @@ MonteCarloOptions takeMonteCarloOptions(const std::vector<std::string>& args);
 // The study needs a construction: throws OptionError when --monte-carlo comes with ideal lines.
 void checkMonteCarloRequest(const MonteCarloRequest& mc, const Request& r);
 
+// The study's mask and tolerances judged on the nominal study s: throws OptionError for a mask no
+// board can be measured against, then for a tolerance that can make a board the line models do
+// not take.
+void checkStudy(const Study& s, const MonteCarloRequest& mc, const Defaults& d);
+
 // The part of --help on the study.
 std::string monteCarloHelp();
 

@@ -24,9 +24,8 @@ struct Request : circuit::StudyRequest {
 
 std::string helpText();
 
-// Whether the option `name` ("--f0") takes a value, for a program that hands the options it does
-// not know itself on to parseRequest.
-bool takesValue(const std::string& name);
+// The options parseRequest knows, in their groups.
+std::vector<cli::OptionSpec> requestOptions();
 
 // The request from the arguments (without the program name) over the defaults d. Throws
 // OptionError for the first option at fault.

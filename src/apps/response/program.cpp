@@ -2,6 +2,7 @@
 #include "response/program.h"
 
 #include "cli/defaults.h"
+#include "cli/design_options.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +27,23 @@ using cli::Output;
 using cli::Placement;
 using cli::writeStandardOutput;
 
+namespace {
+
+// The study of the request, or the fault of its design in the program's words.
+Study studyOf(const Request& r) {
+  StudyResult result = runStudy(r);
+  if (!result.fault) return std::move(result.study);
+  const StudyFault& f = *result.fault;
+  if (f.kind == StudyFault::Kind::NO_FINITE_IMPEDANCE) throw cli::impedanceError(f.impedance, r.fs);
+  char z[32];
+  std::snprintf(z, sizeof z, "%.3f", f.strip.z);
+  throw OptionError{r.c.medium == Medium::stripline ? "--stripline" : "--microstrip",
+                    std::string(methodName(f.method)) + " " + f.strip.strip + " (" + z +
+                        " ohms) needs an unrealizable strip width"};
+}
+
+}  // namespace
+
 int responseMain(const std::vector<std::string>& args) {
   if (cli::helpRequested(args)) {
     return cli::printHelp(helpText() + monteCarloHelp());
@@ -35,7 +53,7 @@ int responseMain(const std::vector<std::string>& args) {
     const MonteCarloOptions study = takeMonteCarloOptions(args);
     const Request r = parseRequest(study.rest, d);
     checkMonteCarloRequest(study.mc, r);
-    const Study s = runStudy(r);
+    const Study s = studyOf(r);
     const bool monteCarlo = study.mc.boards > 0;
 
     std::vector<Output> files;
@@ -46,6 +64,7 @@ int responseMain(const std::vector<std::string>& args) {
     std::string table;
     if (monteCarlo) {
       // The tolerance study in place of the table: its report, its envelope and its boards.
+      checkStudy(s, study.mc, d);
       const MonteCarloStudy mc = runMonteCarlo(s, study.mc, studyMask(s, study.mc, d), !r.svg.empty());
       if (!r.svg.empty()) files.push_back({r.svg, monteCarloSvg(s, mc), "--svg"});
       if (!study.mc.samples.empty()) files.push_back({study.mc.samples, monteCarloSamples(s, mc), "--samples"});
