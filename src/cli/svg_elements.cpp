@@ -1,5 +1,6 @@
 #include "cli/svg_elements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -51,6 +52,19 @@ std::string text(double x, double y, const std::string& s, const char* anchor, i
 std::string line(double x1, double y1, double x2, double y2, const std::string& style) {
   return "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) + "\" " + style +
          "/>\n";
+}
+
+std::string pageStart(double width, double height, const std::string& title) {
+  std::string g = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  g += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + label(width) + "\" height=\"" + label(height) +
+       "\" viewBox=\"0 0 " + label(width) + " " + label(height) + "\" font-family=\"sans-serif\">\n";
+  g += "<title>" + title + "</title>\n";
+  g += "<rect x=\"0\" y=\"0\" width=\"" + label(width) + "\" height=\"" + label(height) + "\" fill=\"white\"/>\n";
+  return g;
+}
+
+double levelAxisEnd(double deepest, double floor) {
+  return std::min(-10.0, std::max(floor, 10.0 * std::floor(deepest / 10.0)));
 }
 
 }  // namespace svg

@@ -197,26 +197,22 @@ int emMain(const std::vector<std::string>& args) {
     return cli::printHelp(emHelp());
   }
   try {
+    static const cli::OptionSpec OPTIONS[] = {{"--report", false}, {"--python", true}};
     bool report = false;
     std::optional<std::string> python, dir;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (a == "--report") {
+    for (const cli::Argument& a : cli::scanArguments(args, OPTIONS)) {
+      const bool notOurs = a.kind == cli::Argument::Kind::UNKNOWN || a.fault == cli::Argument::Fault::TAKES_NO_VALUE ||
+                           (a.kind == cli::Argument::Kind::OPERAND && a.text.size() > 1 && a.text[0] == '-');
+      if (notOurs) throw OptionError{a.text, "is not an option of quendrix-em (see --help)"};
+      if (a.kind == cli::Argument::Kind::OPERAND) {
+        if (dir) throw OptionError{a.text, "one folder only: " + *dir + " is given already"};
+        dir = a.text;
+      } else if (a.name == "--report") {
         report = true;
-      } else if (a == "--python" || a.rfind("--python=", 0) == 0) {
-        if (a == "--python") {
-          if (i + 1 >= args.size()) throw OptionError{"--python", "needs a value"};
-          python = args[++i];
-        } else {
-          python = a.substr(9);
-        }
-        if (python->empty()) throw OptionError{"--python", "needs a program"};
-      } else if (a.size() > 1 && a[0] == '-') {
-        throw OptionError{a, "is not an option of quendrix-em (see --help)"};
-      } else if (dir) {
-        throw OptionError{a, "one folder only: " + *dir + " is given already"};
       } else {
-        dir = a;
+        if (a.fault == cli::Argument::Fault::NEEDS_VALUE) throw OptionError{"--python", "needs a value"};
+        python = a.value;
+        if (python->empty()) throw OptionError{"--python", "needs a program"};
       }
     }
     if (!dir) throw OptionError{"DIR", "the folder quendrix-layout --openems wrote is needed"};

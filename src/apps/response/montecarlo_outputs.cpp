@@ -113,14 +113,7 @@ namespace {
 // Page and the plot area of each method's panel, in SVG user units (pixels).
 constexpr double WIDTH = 1060, LEFT = 80, RIGHT = 770, PANEL_TOP = 80, PANEL_HEIGHT = 300, PANEL_GAP = 90;
 
-struct Panel {
-  double fmin, fmax, dbmin, dbmax, top, bottom;
-  double x(double f) const { return LEFT + (f - fmin) / (fmax - fmin) * (RIGHT - LEFT); }
-  double y(double db) const {
-    const double c = std::clamp(db, dbmin, dbmax);
-    return bottom - (c - dbmin) / (dbmax - dbmin) * (bottom - top);
-  }
-};
+using Panel = PlotArea;
 
 // The polygon between two curves over the sweep.
 std::string band(const Panel& p, const std::vector<double>& f, const std::vector<double>& upper,
@@ -149,11 +142,7 @@ std::string monteCarloSvg(const Study& s, const MonteCarloStudy& mc) {
   const Mask& k = mc.mask;
   const double height = PANEL_TOP + static_cast<double>(mc.methods.size()) * (PANEL_HEIGHT + PANEL_GAP);
   std::string g;
-  g += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  g += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + label(WIDTH) + "\" height=\"" + label(height) +
-       "\" viewBox=\"0 0 " + label(WIDTH) + " " + label(height) + "\" font-family=\"sans-serif\">\n";
-  g += "<title>Quendrix tolerance study: envelope of |S21|</title>\n";
-  g += "<rect x=\"0\" y=\"0\" width=\"" + label(WIDTH) + "\" height=\"" + label(height) + "\" fill=\"white\"/>\n";
+  g += pageStart(WIDTH, height, "Quendrix tolerance study: envelope of |S21|");
   g += text(WIDTH / 2, 26,
             format("Envelope of |S21| over %d boards (seed %llu) with the mask", mc.request.boards,
                    static_cast<unsigned long long>(mc.request.seed)),
@@ -166,9 +155,8 @@ std::string monteCarloSvg(const Study& s, const MonteCarloStudy& mc) {
     const std::string method = methodName(s.circuits[m].method);
     double deepest = -k.attenuation;
     for (const double v : e.low) deepest = std::min(deepest, v);
-    const double dbmin = std::min(-10.0, std::max(PLOT_FLOOR_DB, 10.0 * std::floor(deepest / 10.0)));
     const double top = PANEL_TOP + static_cast<double>(m) * (PANEL_HEIGHT + PANEL_GAP);
-    const Panel p{f.front(), f.back(), dbmin, 5.0, top, top + PANEL_HEIGHT};
+    const Panel p{f.front(), f.back(), levelAxisEnd(deepest, PLOT_FLOOR_DB), 5.0, LEFT, RIGHT, top, top + PANEL_HEIGHT};
 
     g += "<g id=\"" + method + "\">\n";
     g += text(LEFT, top - 8, format("%s: yield %.2f %%", method.c_str(),

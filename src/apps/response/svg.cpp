@@ -17,15 +17,6 @@ using cli::format;
 constexpr double WIDTH = 960, HEIGHT = 600;
 constexpr double LEFT = 80, RIGHT = 770, TOP = 70, BOTTOM = 520;
 
-struct Axes {
-  double fmin, fmax, dbmin, dbmax;
-  double x(double f) const { return LEFT + (f - fmin) / (fmax - fmin) * (RIGHT - LEFT); }
-  double y(double db) const {
-    const double c = std::clamp(db, dbmin, dbmax);
-    return BOTTOM - (c - dbmin) / (dbmax - dbmin) * (BOTTOM - TOP);
-  }
-};
-
 const char* const COLOURS[] = {"#1f4e9c", "#c0392b"};  // Matthaei, Cristal
 
 }  // namespace
@@ -38,15 +29,11 @@ std::string svgPlot(const Study& s) {
       deepest = std::min({deepest, reportedDb(p.s.s21Db), reportedDb(magnitudeDb(p.s.s11))});
     }
   }
-  const double dbmin = std::min(-10.0, std::max(PLOT_FLOOR_DB, 10.0 * std::floor(deepest / 10.0)));
-  const Axes ax{s.frequencies.front(), s.frequencies.back(), dbmin, 5.0};
+  const PlotArea ax{s.frequencies.front(), s.frequencies.back(), levelAxisEnd(deepest, PLOT_FLOOR_DB), 5.0,
+                    LEFT, RIGHT, TOP, BOTTOM};
 
   std::string g;
-  g += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  g += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + label(WIDTH) + "\" height=\"" + label(HEIGHT) +
-       "\" viewBox=\"0 0 " + label(WIDTH) + " " + label(HEIGHT) + "\" font-family=\"sans-serif\">\n";
-  g += "<title>Quendrix filter response</title>\n";
-  g += "<rect x=\"0\" y=\"0\" width=\"" + label(WIDTH) + "\" height=\"" + label(HEIGHT) + "\" fill=\"white\"/>\n";
+  g += pageStart(WIDTH, HEIGHT, "Quendrix filter response");
   g += text(WIDTH / 2, 26, "Frequency response: |S21| and |S11| by Matthaei's and Cristal's designs", "middle", 16,
             " font-weight=\"bold\"");
   g += text(WIDTH / 2, 44, designSummary(s), "middle", 11);
