@@ -77,7 +77,7 @@ BoardDraws drawBoard(const Tolerances& tol, std::uint64_t seed, std::uint64_t bo
   return d;
 }
 
-Circuit boardCircuit(const Circuit& nominal, const Construction& c, const BoardDraws& d) {
+Circuit perturbedCircuit(const Circuit& nominal, const Construction& c, const BoardDraws& d) {
   Circuit b = nominal;
   for (std::size_t j = 0; j < b.elements.size(); ++j) {
     const Element& e = nominal.elements[j];
@@ -378,7 +378,7 @@ MonteCarloStudy runMonteCarlo(const Study& s, const MonteCarloRequest& mc, const
   forEachBoard(n, r.threadsUsed, [&](std::size_t i) {
     r.draws[i] = drawBoard(mc.tol, mc.seed, i, strips);
     for (std::size_t m = 0; m < methods; ++m) {
-      const Circuit c = boardCircuit(s.circuits[m], con, r.draws[i]);
+      const Circuit c = perturbedCircuit(s.circuits[m], con, r.draws[i]);
       r.methods[m].boards[i] = boardFigures(c, s.fs, mask);
       if (!envelope) continue;
       for (std::size_t p = 0; p < points; ++p) s21[m][i * points + p] = reportedDb(analyse(c, s.frequencies[p]).s21Db);
@@ -404,7 +404,7 @@ MonteCarloStudy runMonteCarlo(const Study& s, const MonteCarloRequest& mc, const
     forEachBoard(n, r.threadsUsed, [&](std::size_t i) {
       const BoardDraws d = drawBoard(only, mc.seed, i, strips);
       for (std::size_t m = 0; m < methods; ++m) {
-        const Circuit c = boardCircuit(s.circuits[m], con, d);
+        const Circuit c = perturbedCircuit(s.circuits[m], con, d);
         pass[m][i] = boardPasses(c, s.fs, mask) ? 1 : 0;
       }
     });

@@ -56,9 +56,9 @@ struct BoardDraws {
 // Board `board`'s draws for a circuit of `strips` strips under the tolerances tol, from `seed`.
 BoardDraws drawBoard(const Tolerances& tol, std::uint64_t seed, std::uint64_t board, std::size_t strips);
 
-// The circuit of a board: every strip of the built circuit `nominal` analysed again in the
+// The circuit of a board as made (perturbed by its draws): every strip of the built circuit `nominal` analysed again in the
 // construction c moved by the draws (the circuit's terminations and losses kept).
-Circuit boardCircuit(const Circuit& nominal, const Construction& c, const BoardDraws& d);
+Circuit perturbedCircuit(const Circuit& nominal, const Construction& c, const BoardDraws& d);
 
 // The losses of a board across flow..fhigh (MHz), dB: sampled as the passband figures sample
 // them (bandFigures), every sampled maximum refined by successive parabolic interpolation, which

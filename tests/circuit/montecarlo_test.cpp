@@ -91,7 +91,7 @@ TEST(MonteCarlo, BoardMaximumAgreesWithThePassbandFigures) {
   for (std::uint64_t i = 0; i < 6; ++i) {
     const BoardDraws d = drawBoard(everyTolerance(), 5, i, s.circuits[0].elements.size());
     for (const Circuit& nominal : s.circuits) {
-      const Circuit c = boardCircuit(nominal, s.request.c, d);
+      const Circuit c = perturbedCircuit(nominal, s.request.c, d);
       const BandFigures golden = bandFigures(c, s.fs.flow, s.fs.fhigh, c.zSource, c.zLoad);
       const BoardBand band = boardBand(c, s.fs.flow, s.fs.fhigh, std::numeric_limits<double>::infinity());
       EXPECT_NEAR(band.largestLoss, golden.largestLoss, 1e-5) << "board " << i;
@@ -110,7 +110,7 @@ TEST(MonteCarlo, PassOrFailAloneAgreesWithTheFigures) {
     std::vector<Circuit> circuits;
     std::vector<double> losses;
     for (std::uint64_t i = 0; i < 60; ++i) {
-      circuits.push_back(boardCircuit(s.circuits[m], s.request.c, drawBoard(everyTolerance(), 9, i, strips)));
+      circuits.push_back(perturbedCircuit(s.circuits[m], s.request.c, drawBoard(everyTolerance(), 9, i, strips)));
       losses.push_back(boardFigures(circuits.back(), s.fs, kPassed).largestLoss);
     }
     const Mask median{percentiles(losses).p50, 3600.0, 12.0};
@@ -137,7 +137,7 @@ TEST(MonteCarlo, EachToleranceMovesTheFiguresTheWayPhysicsSays) {
       d.wLocal.assign(strips, 0.0);
       d.length.assign(strips, 0.0);
       change(d);
-      return boardCircuit(nominal, s.request.c, d);
+      return perturbedCircuit(nominal, s.request.c, d);
     };
 
     for (const auto& band : {moved([](BoardDraws& d) { d.er = 0.03; }),

@@ -98,18 +98,10 @@ std::vector<cli::OptionSpec> requestOptions() {
   return table;
 }
 
-Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
-  const std::vector<cli::OptionSpec> known = requestOptions();
-  const std::vector<cli::Argument> arguments = cli::scanArguments(args, known);
-  for (const cli::Argument& a : arguments) cli::throwIfAtFault(a);
-  const cli::GivenOptions p(arguments, [](const cli::Argument&) { return true; });
-  cli::checkConstructionFlags(p);
-  Request r;
-  std::string f0Said;
-  r.fs = cli::electricalData(p, d, f0Said);
-  FilterSpec& fs = r.fs;
+namespace {
 
-  // Port 2's load: z0 unless given.
+// Port 2's load: z0 unless given.
+void loadOption(const cli::GivenOptions& p, Request& r) {
   if (p.has("--load")) {
     const std::string& t = p.value("--load");
     if (cli::lowerCase(t) == "required") {
@@ -125,12 +117,10 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
     }
   }
 
-  // Construction.
-  const cli::ConstructionData construction = cli::constructionData(p, d);
-  r.physical = construction.physical;
-  r.c = construction.c;
+}
 
-  // Losses of the strips: none unless asked for, and only for a construction.
+// The losses of the strips: none unless asked for, and only for a construction.
+void lossOptions(const cli::GivenOptions& p, Request& r) {
   const struct {
     const char* name;
     double Losses::*value;
@@ -144,7 +134,11 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
     r.losses.*o.value = x == 0 ? 0.0 : x;  // -0 is none, as 0 is
   }
 
-  // Sweep.
+}
+
+// The sweep, its default end 2*f0 (f0 as the messages show it: f0Said).
+void sweepOptions(const cli::GivenOptions& p, const std::string& f0Said, Request& r) {
+  const FilterSpec& fs = r.fs;
   r.from = p.has("--from") ? realValue("--from", p.value("--from")) : 0.0;
   if (!(r.from >= 0)) throw OptionError{"--from", p.value("--from") + " must be 0 or more"};
   r.to = p.has("--to") ? realValue("--to", p.value("--to")) : 2.0 * fs.f0;
@@ -165,7 +159,10 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
       throw OptionError{"--points", t + " must be from 2 to " + std::to_string(MAX_POINTS)};
   }
 
-  // Outputs.
+}
+
+// The files asked for.
+void outputOptions(const cli::GivenOptions& p, Request& r) {
   if (p.has("--touchstone")) {
     r.touchstone = p.value("--touchstone");
     if (r.touchstone.empty()) throw OptionError{"--touchstone", "needs a file name prefix"};
@@ -174,6 +171,26 @@ Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
     r.svg = p.value("--svg");
     if (r.svg.empty()) throw OptionError{"--svg", "needs a file name"};
   }
+}
+
+}  // namespace
+
+Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
+  const std::vector<cli::OptionSpec> known = requestOptions();
+  const std::vector<cli::Argument> arguments = cli::scanArguments(args, known);
+  for (const cli::Argument& a : arguments) cli::throwIfAtFault(a);
+  const cli::GivenOptions p(arguments, [](const cli::Argument&) { return true; });
+  cli::checkConstructionFlags(p);
+  Request r;
+  std::string f0Said;
+  r.fs = cli::electricalData(p, d, f0Said);
+  loadOption(p, r);
+  const cli::ConstructionData construction = cli::constructionData(p, d);
+  r.physical = construction.physical;
+  r.c = construction.c;
+  lossOptions(p, r);
+  sweepOptions(p, f0Said, r);
+  outputOptions(p, r);
   return r;
 }
 
