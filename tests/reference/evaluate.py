@@ -12,6 +12,8 @@ What it evaluates:
     as tabulated by Matthaei, Young and Jones);
   - the filter order and the attenuation reached at a skirt frequency (bandpass mapping of the
     lowpass prototype);
+  - the impedances and the required load of the worked design's electrical report (Matthaei's and
+    Cristal's equations in double precision);
   - Wheeler's thick-strip stripline impedance at the width Wheeler's synthesis formula gives;
   - the frequency response of the stub filters: Matthaei's and Cristal's design equations in
     double precision, then the exact cascade of ideal lossless TEM lines (ABCD matrices, as in
@@ -260,6 +262,33 @@ def main():
     n, a2 = order(0.1, 40.0, 2.0, True)
     check("Butterworth at normalised frequency 2: n", n, 7, 0)
     check("Butterworth at normalised frequency 2: a2", a2, 42.14, 2)
+
+    print("Electrical report of the worked design, Tchebyscheff 0.1 dB, f0 3000 MHz, bw 900 MHz, 50 ohms")
+    report = {
+        5: {"one stub Matthaei": [13.678, 6.908, 6.979, 6.908, 13.678],
+            "one stub Cristal": [12.669, 18.221, 16.759, 18.221, 12.669],
+            "two stubs Matthaei": [27.356, 13.816, 13.957, 13.816, 27.356],
+            "two stubs Cristal": [25.339, 36.443, 33.517, 36.443, 25.339],
+            "line Matthaei": [38.659, 35.874, 35.874, 38.659],
+            "line Cristal": [60.213, 84.621, 84.621, 60.213],
+            "load": 50.00},
+        4: {"one stub Matthaei": [14.303, 7.267, 7.267, 14.303],
+            "one stub Cristal": [13.271, 18.691, 18.691, 13.271],
+            "two stubs Matthaei": [28.606, 14.533, 14.533, 28.606],
+            "two stubs Cristal": [26.541, 37.382, 37.382, 26.541],
+            "line Matthaei": [38.373, 34.286, 38.373],
+            "line Cristal": [58.768, 78.194, 58.768],
+            "load": 67.77},
+    }
+    for n, quoted in report.items():
+        g, (ysm, ylm), (ysc, ylc) = design(n, 0.1, False, 3000.0, 900.0)
+        values = {"one stub Matthaei": [1 / y for y in ysm], "one stub Cristal": [1 / y for y in ysc],
+                  "two stubs Matthaei": [2 / y for y in ysm], "two stubs Cristal": [2 / y for y in ysc],
+                  "line Matthaei": [1 / y for y in ylm], "line Cristal": [1 / y for y in ylc]}
+        for what, zs in values.items():
+            for k, (z, q) in enumerate(zip(zs, quoted[what]), start=1):
+                check(f"N={n} {what} {k}, ohms", z, q, 3)
+        check(f"N={n} required load g(n+1) z0, ohms", g[n] * 50.0, quoted["load"], 2)
 
     print("Stripline, Wheeler's thick strip: b 0.125, er 10.2, t 0.0007, 20 ohms wanted")
     w = to_float32(stripline_thick_width(0.125, 10.2, 0.0007, 20.0))

@@ -106,6 +106,44 @@ inline constexpr StubFilterRow kCristalRows[] = {
     {5, Response::butterworth, {27.63, 17.48, 16.21, 17.48, 27.63}, {65.41, 92.50, 92.50, 65.41}, 2, kWorkedExample},
 };
 
+// The electrical report of the worked design (Tchebyscheff 0.1 dB, f0 = 3000 MHz, bw = 900 MHz,
+// z0 = 50 ohms) as the conversation prints it: quendrix run with the shipped Quendrix.DEF and every
+// answer left empty (N = 5), and again answering 4 for N (an even design, whose load is not z0).
+// Per row: the impedance of one stub at each position and of each of the two equal stubs built
+// there, both methods, the connecting lines, to 3 decimals, and the required load g(n+1) z0 to 2.
+// tests/reference/evaluate.py reproduces every number in double precision from the closed forms
+// (kScript).
+struct ElectricalReportRow {
+  int n;
+  double oneStubMatthaei[5], oneStubCristal[5], twoStubsMatthaei[5], twoStubsCristal[5];
+  double lineMatthaei[4], lineCristal[4];
+  int decimals;
+  Quoted loadOhms;
+  const char* source;
+};
+inline constexpr ElectricalReportRow kElectricalReportRows[] = {
+    {5,
+     {13.678, 6.908, 6.979, 6.908, 13.678},
+     {12.669, 18.221, 16.759, 18.221, 12.669},
+     {27.356, 13.816, 13.957, 13.816, 27.356},
+     {25.339, 36.443, 33.517, 36.443, 25.339},
+     {38.659, 35.874, 35.874, 38.659},
+     {60.213, 84.621, 84.621, 60.213},
+     3,
+     {50.00, 2},
+     kScript},
+    {4,
+     {14.303, 7.267, 7.267, 14.303},
+     {13.271, 18.691, 18.691, 13.271},
+     {28.606, 14.533, 14.533, 28.606},
+     {26.541, 37.382, 37.382, 26.541},
+     {38.373, 34.286, 38.373},
+     {58.768, 78.194, 58.768},
+     3,
+     {67.77, 2},
+     kScript},
+};
+
 // Filter order from the attenuation at a skirt frequency, bandpass mapping, passband 2550 to
 // 3450 MHz, 0.1 dB ripple where it applies. 3600 MHz maps to the normalised frequency 1.2847;
 // 2443.75 MHz = 2550 * 3450 / 3600 is its geometric mirror below the band, which maps to the
