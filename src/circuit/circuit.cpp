@@ -106,13 +106,12 @@ Element stripElement(const Construction& con, const Strip& s, double length, boo
   e.strips = stub ? 2 : 1;
   e.length = length;
   if (con.medium != Medium::stripline) {
-    const float h2 = 10.0f;  // the cover height the width synthesis uses, inches
     e.model = LineModel::MICROSTRIP;
     e.msEr = con.er;
     e.h = con.height;
     e.t = con.thick;
     e.w = s.w;
-    const MicrostripStatic st = msimp(con.er, con.height, h2, con.thick, s.w);
+    const MicrostripStatic st = msimp(con.er, con.height, MICROSTRIP_COVER_HEIGHT, con.thick, s.w);
     e.ef = st.ef;
     e.zo = st.zo;
     e.zoa = st.zoa;

@@ -34,7 +34,8 @@ struct Element {
   double f0 = 0;      // IDEAL: the frequency at which the element is a quarter wave, MHz
   double length = 0;  // TEM, MICROSTRIP: strip length, inches
   double er = 1;      // TEM: dielectric constant
-  // MICROSTRIP: the substrate, the strip, and its static analysis (msimp under a cover 10 inches up).
+  // MICROSTRIP: the substrate, the strip, and its static analysis (msimp under the design's cover,
+  // MICROSTRIP_COVER_HEIGHT).
   float msEr = 1, h = 0, t = 0, w = 0, ef = 1, zo = 0;
   // TEM and MICROSTRIP, for the losses: h (stripline: the ground-plane spacing B), t and w above,
   // inches; MICROSTRIP: zoa, the static impedance of the strip with air as dielectric (msimp).
@@ -101,8 +102,8 @@ Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const 
 
 // The element of one synthesized strip of the construction c, `length` inches long: a stub
 // (built as two such strips in parallel) or a connecting line. Microstrip: the strip's static
-// analysis (msimp under a cover 10 inches up) for the model's dispersion; stripline: a TEM line of
-// the impedance the search reached.
+// analysis (msimp under MICROSTRIP_COVER_HEIGHT) for the model's dispersion; stripline: a TEM line
+// of the impedance the search reached.
 Element stripElement(const Construction& c, const Strip& s, double length, bool stub, std::int32_t k);
 
 // The circuit of method m built from the rows of a dimensional pass as they were reported: every

@@ -90,8 +90,7 @@ Strip synthesizeStrip(const Construction& c, float f0, float z, WidthSearchState
     return s;
   }
   const float f = 0.001f * f0;  // GHz
-  const float h2 = 10.0f;       // cover height, inches
-  const MicrostripWidth ms = state.microstripWidths.find(c.er, f, c.height, h2, c.thick, z);
+  const MicrostripWidth ms = state.microstripWidths.find(c.er, f, c.height, MICROSTRIP_COVER_HEIGHT, c.thick, z);
   // Carried forward on purpose: a width whose estimate was refused before any analysis leaves the
   // previous analysed strip's analysis in force (zero before the first), so its length takes
   // that strip's permittivity; which strip that is follows the order of dimensionalRow.

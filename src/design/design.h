@@ -62,6 +62,11 @@ struct WidthSearchState {
   MicrostripWidthMemo microstripWidths;
 };
 
+// The conducting cover every microstrip strip is analysed under, inches above the substrate. More
+// than 100 substrate heights away a cover has no effect in the microstrip model, so on any
+// substrate thinner than 0.1 inch the strips are those of an open microstrip.
+inline constexpr float MICROSTRIP_COVER_HEIGHT = 10.0f;
+
 // A quarter of the free-space wavelength at f0 (MHz), inches.
 float quarterWave(float f0);
 
@@ -74,8 +79,8 @@ struct Strip {
   bool realizable = false;
 };
 // The width for the impedance z at f0 (MHz): slwb in stripline (eff = er); mswh at 0.001·f0 GHz
-// under a cover 10 inches up in microstrip (eff the dispersive one at f0 of the last microstrip
-// analysis, see WidthSearchState).
+// under MICROSTRIP_COVER_HEIGHT in microstrip (eff the dispersive one at f0 of the last
+// microstrip analysis, see WidthSearchState).
 Strip synthesizeStrip(const Construction& c, float f0, float z, WidthSearchState& state);
 // The quarter-wave length of a strip of effective permittivity eff, inches.
 float stripLength(float qwave, float eff);
