@@ -282,8 +282,8 @@ Interval wilsonInterval(std::size_t pass, std::size_t n) {
 Mask studyMask(const Study& s, const MonteCarloRequest& mc, const Defaults& d) {
   Mask m;
   m.maxLoss = mc.maxLossGiven ? mc.maxLoss : static_cast<double>(s.fs.ripple) + DEFAULT_LOSS_MARGIN;
-  const bool fromDesign = s.fs.ifunc == 2;
-  m.skirt = mc.maskSkirt != 0 ? mc.maskSkirt : fromDesign ? s.fs.f1 : d.f1def;
+  const bool fromDesign = s.fs.nFromSkirt;
+  m.skirt = mc.maskSkirt != 0 ? mc.maskSkirt : skirtOfRecord(s.fs, d).f1;
   m.attenuation = mc.maskAttenuation != 0 ? mc.maskAttenuation : fromDesign ? s.fs.a1 : d.a1def;
   const std::string from = fromDesign || mc.maskSkirt != 0 ? "" : " (default)";
   if (!(m.skirt > 0) || !(m.skirt < s.fs.flow || m.skirt > s.fs.fhigh))

@@ -38,6 +38,10 @@ SkirtOrder sectionsFromSkirt(float ripple, float a1, float f1, float flow, float
   return o;
 }
 
+Skirt skirtOfRecord(const FilterSpec& fs, const Defaults& d) {
+  return fs.nFromSkirt ? Skirt{fs.f1, fs.a1} : Skirt{d.f1def, d.a1def};
+}
+
 ElectricalDesign electricalPrototype(const FilterSpec& fs) {
   ElectricalDesign ed;
   ed.ya = 1 / fs.z0;

@@ -33,6 +33,13 @@ struct SkirtOrder {
 };
 SkirtOrder sectionsFromSkirt(float ripple, float a1, float f1, float flow, float fhigh, Response response);
 
+// The skirt of record, where a design's attenuation is judged: the design's own skirt frequency
+// and attenuation when its number of sections was derived from them, else the defaults file's.
+struct Skirt {
+  float f1 = 0, a1 = 0;
+};
+Skirt skirtOfRecord(const FilterSpec& fs, const Defaults& d);
+
 // The electrical synthesis in its steps, in the order the electrical step runs them.
 // Prototype: a design holding ya = 1/z0, the prototype g for fs.n sections and h = 1.
 ElectricalDesign electricalPrototype(const FilterSpec& fs);

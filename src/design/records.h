@@ -64,7 +64,7 @@ struct FilterSpec {
   float f0 = 0, bw = 0, flow = 0, fhigh = 0, theta1 = 0;
   Response response = Response::tchebyscheff;
   float ripple = 0;
-  std::int32_t ifunc = 1;  // 1: n entered; any other value: n derived from the skirt
+  bool nFromSkirt = false;  // n derived from the attenuation a1 at the skirt f1; false: n entered
   float f1 = 0, fc = 0, a1 = 0, a2 = 0;
   std::int32_t n = 0;
   float z0 = 0;
