@@ -1,30 +1,15 @@
-// The geometry of the artwork: strips placed on their reference planes, the copper outline as
-// the union of their rectangles, and the rows of vias.
+// The geometry of the artwork: the strips of the dimensional pass placed on their reference
+// planes, the copper outline as the union of their rectangles, and the rows of vias; each step of
+// the drawing a function of its own, and what keeps a layout from being built a fault value.
 #include "artwork/geometry.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <variant>
 
 namespace quendrix::artwork {
 
 namespace {
-
-std::string length(double inches, bool mm) {
-  char buf[64];
-  if (mm) {
-    std::snprintf(buf, sizeof buf, "%.6f mm", inches * MM_PER_INCH);
-  } else {
-    std::snprintf(buf, sizeof buf, "%.7f inch", inches);
-  }
-  return buf;
-}
-
-std::string ohms(float z) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", z);
-  return buf;
-}
 
 // An axis-parallel rectangle of copper symmetric about the through line's centre line.
 struct Span {
@@ -70,8 +55,207 @@ std::vector<Point> unionOutline(const std::vector<Span>& spans) {
   return outline;
 }
 
-std::string stripName(bool stub, std::int32_t k) {
-  return stub ? "stub " + std::to_string(k) : "line " + std::to_string(k) + "," + std::to_string(k + 1);
+LayoutFault faultOf(LayoutFault::Kind kind, Method m, Medium medium) {
+  LayoutFault f;
+  f.kind = kind;
+  f.method = m;
+  f.medium = medium;
+  return f;
+}
+
+// The strips of method m as the pass synthesized them, each realizable, in the order of the board
+// (stub k, line k,k+1), and then the feed lines' strip of the system impedance z0: the first that
+// is not realizable.
+std::optional<LayoutFault> unrealizableStrip(const DimensionalPass& pass, Method m, Medium medium, float z0) {
+  for (std::size_t i = 0; i < pass.rows.size(); ++i) {
+    for (const bool stub : {true, false}) {
+      if (!stub && !pass.rows[i].hasLine) break;
+      const circuit::RowStrip s = circuit::rowStrip(pass.rows[i], m, stub);
+      if (s.strip.realizable) continue;
+      LayoutFault f = faultOf(LayoutFault::Kind::UNREALIZABLE_STRIP, m, medium);
+      f.stub = stub;
+      f.k = static_cast<std::int32_t>(i + 1);
+      f.z = s.wanted;
+      return f;
+    }
+  }
+  if (pass.system.realizable) return std::nullopt;
+  LayoutFault f = faultOf(LayoutFault::Kind::UNREALIZABLE_FEED, m, medium);
+  f.z = z0;
+  return f;
+}
+
+// The stubs and lines of method m as the design gives them: the widths and quarter-wave lengths of
+// the pass, at x = 0.
+Layout designedLayout(const DimensionalPass& pass, Method m, const ViaRule& vias) {
+  Layout l;
+  l.method = m;
+  l.viaRule = vias;
+  for (std::size_t i = 0; i < pass.rows.size(); ++i) {
+    const auto k = static_cast<std::int32_t>(i + 1);
+    for (const bool stub : {true, false}) {
+      if (!stub && !pass.rows[i].hasLine) break;
+      const circuit::RowStrip s = circuit::rowStrip(pass.rows[i], m, stub);
+      (stub ? l.stubs : l.lines).push_back({stripName(stub, k), s.strip.w, s.length, s.length, s.strip.w, 0, s.strip.z});
+    }
+  }
+  return l;
+}
+
+// The widths a tuning for the band asks for, the designed ones kept beside them.
+Layout tunedWidths(Layout l, const Junction& j) {
+  for (std::size_t k = 0; k < l.stubs.size(); ++k) {
+    l.stubs[k].designedWidth = l.stubs[k].width;
+    if (k < j.stubWiden.size()) l.stubs[k].width += j.stubWiden[k];
+  }
+  for (std::size_t k = 0; k < l.lines.size(); ++k) {
+    l.lines[k].designedWidth = l.lines[k].width;
+    if (k < j.lineWiden.size()) l.lines[k].width += j.lineWiden[k];
+  }
+  return l;
+}
+
+// The first strip, stubs before lines, that would be drawn no wider than 0.
+std::optional<LayoutFault> undrawableWidth(const Layout& l, Medium medium) {
+  for (const bool stub : {true, false}) {
+    const std::vector<DrawnStrip>& strips = stub ? l.stubs : l.lines;
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+      if (strips[i].width > 0) continue;
+      LayoutFault f = faultOf(LayoutFault::Kind::NO_WIDTH, l.method, medium);
+      f.stub = stub;
+      f.k = static_cast<std::int32_t>(i + 1);
+      f.width = strips[i].width;
+      return f;
+    }
+  }
+  return std::nullopt;
+}
+
+// The junctions placed: each strip drawn longer by its share of the junctions' patches (the feed
+// lines, feedWidth wide, at the outer ones), the stubs' centre lines a line's length apart, and
+// the board centred between the outer ones.
+Layout placeJunctions(Layout l, const Junction& j, double feedWidth) {
+  l.compensation = j;
+  l.feed1.width = l.feed2.width = feedWidth;
+  for (std::size_t k = 0; k < l.stubs.size(); ++k) {
+    l.stubs[k].length += j.stub * throughWidth(l, k + 1) / 2.0;
+    if (k < j.stubExtra.size()) l.stubs[k].length += j.stubExtra[k];
+    if (k >= l.lines.size()) continue;
+    l.lines[k].length += j.line * (l.stubs[k].width + l.stubs[k + 1].width) / 2.0;
+    if (k < j.lineExtra.size()) l.lines[k].length += j.lineExtra[k];
+  }
+  double x = 0;
+  for (std::size_t k = 0; k < l.stubs.size(); ++k) {
+    l.stubs[k].x = x;
+    if (k < l.lines.size()) {
+      l.lines[k].x = x;
+      x += l.lines[k].length;
+    }
+  }
+  const double centre = x / 2;
+  for (DrawnStrip& s : l.stubs) s.x -= centre;
+  for (DrawnStrip& s : l.lines) s.x -= centre;
+  return l;
+}
+
+// Neighbouring stubs must leave copper of the line between them: the first pair that does not.
+std::optional<LayoutFault> stubsMeet(const Layout& l, Medium medium) {
+  for (std::size_t k = 0; k < l.lines.size(); ++k) {
+    const DrawnStrip& a = l.stubs[k];
+    const DrawnStrip& b = l.stubs[k + 1];
+    const double gap = l.lines[k].length - (a.width + b.width) / 2;
+    if (!(gap <= 0)) continue;
+    LayoutFault f = faultOf(LayoutFault::Kind::STUBS_MEET, l.method, medium);
+    f.k = static_cast<std::int32_t>(k + 1);
+    f.width = a.width;
+    f.otherWidth = b.width;
+    f.length = l.lines[k].length;
+    f.gap = gap;
+    return f;
+  }
+  return std::nullopt;
+}
+
+// Feed lines `feed` long must reach beyond the end stubs' copper.
+std::optional<LayoutFault> feedInsideStubs(const Layout& l, double feed, Medium medium) {
+  const double reach = std::max(l.stubs.front().width, l.stubs.back().width) / 2;
+  if (feed > reach) return std::nullopt;
+  LayoutFault f = faultOf(LayoutFault::Kind::FEED_INSIDE_STUBS, l.method, medium);
+  f.length = feed;
+  f.limit = reach;
+  return f;
+}
+
+// The feeds of the system impedance's strip, from the outer stubs' centre lines to the ports.
+Layout withFeeds(Layout l, const Strip& system, double feed) {
+  l.feedLength = feed;
+  l.feed1 = {"feed 1", system.w, feed, feed, system.w, l.stubs.front().x - feed, system.z};
+  l.feed2 = {"feed 2", system.w, feed, feed, system.w, l.stubs.back().x, system.z};
+  return l;
+}
+
+// A row of vias needs a stub end at least as wide as a pad: the first stub narrower.
+std::optional<LayoutFault> viaPadTooWide(const Layout& l, Medium medium) {
+  for (std::size_t i = 0; i < l.stubs.size(); ++i) {
+    if (!(l.stubs[i].width - l.viaRule.pad < 0)) continue;
+    LayoutFault f = faultOf(LayoutFault::Kind::VIA_PAD_TOO_WIDE, l.method, medium);
+    f.k = static_cast<std::int32_t>(i + 1);
+    f.width = l.stubs[i].width;
+    f.limit = l.viaRule.pad;
+    return f;
+  }
+  return std::nullopt;
+}
+
+// The rows of vias at both ends of every stub: the centres, and how many across one end.
+struct Vias {
+  std::vector<Point> centres;
+  std::vector<std::int32_t> perStub;
+};
+Vias placeVias(const std::vector<DrawnStrip>& stubs, const ViaRule& v) {
+  Vias vias;
+  for (const DrawnStrip& s : stubs) {
+    const double spread = s.width - v.pad;  // between the outer vias' centres
+    const auto count = spread == 0 ? 1 : static_cast<std::int32_t>(std::ceil(spread / v.pitch)) + 1;
+    vias.perStub.push_back(count);
+    for (const double side : {1.0, -1.0}) {
+      for (std::int32_t i = 0; i < count; ++i) {
+        const double vx = count == 1 ? s.x : s.x - spread / 2 + spread * i / (count - 1);
+        vias.centres.push_back({vx, side * s.length});
+      }
+    }
+  }
+  return vias;
+}
+
+// The copper: the feeds, the lines, and the stubs over their vias' pads.
+std::vector<Point> drawOutline(const Layout& l) {
+  std::vector<Span> spans;
+  for (const DrawnStrip* feed : {&l.feed1, &l.feed2})
+    spans.push_back({feed->x, feed->x + feed->length, feed->width / 2.0});
+  for (const DrawnStrip& s : l.lines) spans.push_back({s.x, s.x + s.length, s.width / 2});
+  for (const DrawnStrip& s : l.stubs)
+    spans.push_back({s.x - s.width / 2, s.x + s.width / 2, s.length + l.viaRule.pad / 2});
+  return unionOutline(spans);
+}
+
+// Method m's layout drawn from the pass step by step, or the first fault of a step.
+std::variant<Layout, LayoutFault> drawLayout(const DimensionalPass& pass, const LayoutRequest& r, Method m) {
+  const Medium medium = r.c.medium;
+  if (auto f = unrealizableStrip(pass, m, medium, r.fs.z0)) return *f;
+  Layout l = tunedWidths(designedLayout(pass, m, r.vias), r.compensation);
+  if (auto f = undrawableWidth(l, medium)) return *f;
+  l = placeJunctions(std::move(l), r.compensation, pass.system.w);
+  if (auto f = stubsMeet(l, medium)) return *f;
+  const double feed = r.feedLength ? *r.feedLength : stripLength(pass.qwave, pass.system.eff);
+  if (auto f = feedInsideStubs(l, feed, medium)) return *f;
+  l = withFeeds(std::move(l), pass.system, feed);
+  if (auto f = viaPadTooWide(l, medium)) return *f;
+  Vias vias = placeVias(l.stubs, l.viaRule);
+  l.vias = std::move(vias.centres);
+  l.viasPerStub = std::move(vias.perStub);
+  l.outline = drawOutline(l);
+  return l;
 }
 
 }  // namespace
@@ -82,152 +266,20 @@ double throughWidth(const Layout& l, std::size_t k) {
   return (left + right) / 2.0;
 }
 
-LayoutResult buildLayouts(const LayoutRequest& r, bool mm) {
-  LayoutResult result;
-  const FilterSpec& fs = r.fs;
-  const Construction& c = r.c;
-  const std::string constructionOption = c.medium == Medium::stripline ? "--stripline" : "--microstrip";
-  const ElectricalDesign ed = electricalSynthesis(fs);
-
-  // The strips as the dimensional step synthesizes them, in its order, with its search state.
+LayoutResult buildLayouts(const LayoutRequest& r) {
+  // The strips as the dimensional step synthesizes them, in its order, with a search state of
+  // their own.
   WidthSearchState searches;
-  const float qwave = quarterWave(fs.f0);
-  std::vector<DimensionalRow> rows;
-  for (std::int32_t k = 1; k <= fs.n; ++k) {
-    const bool hasLine = k <= fs.n - 1;
-    RowImpedances wanted{ed.zsc2(k), ed.zsm2(k)};
-    if (hasLine) {
-      wanted.lineCristal = ed.zlc(k);
-      wanted.lineMatthaei = ed.zlm(k);
-    }
-    rows.push_back(dimensionalRow(c, fs.f0, qwave, wanted, hasLine, searches));
-  }
-  const Strip system = synthesizeStrip(c, fs.f0, fs.z0, searches);
-
-  auto fail = [&](const std::string& option, const std::string& what) {
-    result.layouts.clear();
-    result.fault = LayoutFault{option, what};
-    return result;
-  };
-
+  const DimensionalPass pass = dimensionalPass(r.fs, electricalSynthesis(r.fs), r.c, searches);
+  LayoutResult result;
   for (const Method m : r.methods) {
-    const bool matthaei = m == Method::MATTHAEI;
-    const std::string method = circuit::methodName(m);
-    Layout l;
-    l.method = m;
-    l.viaRule = r.vias;
-
-    // The strips, each realizable, with their impedances wanted.
-    for (std::int32_t k = 1; k <= fs.n; ++k) {
-      const DimensionalRow& row = rows[static_cast<std::size_t>(k - 1)];
-      const Strip& stub = matthaei ? row.stubMatthaei : row.stubCristal;
-      const float zStub = matthaei ? ed.zsm2(k) : ed.zsc2(k);
-      if (!stub.realizable)
-        return fail(constructionOption,
-                    method + " " + stripName(true, k) + " (" + ohms(zStub) + " ohms) needs an unrealizable strip width");
-      const double stubLength = matthaei ? row.qwsm : row.qwsc;
-      l.stubs.push_back({stripName(true, k), stub.w, stubLength, stubLength, stub.w, 0, stub.z});
-      if (!row.hasLine) continue;
-      const Strip& line = matthaei ? row.lineMatthaei : row.lineCristal;
-      const float zLine = matthaei ? ed.zlm(k) : ed.zlc(k);
-      if (!line.realizable)
-        return fail(constructionOption,
-                    method + " " + stripName(false, k) + " (" + ohms(zLine) + " ohms) needs an unrealizable strip width");
-      const double lineLength = matthaei ? row.qwlm : row.qwlc;
-      l.lines.push_back({stripName(false, k), line.w, lineLength, lineLength, line.w, 0, line.z});
+    std::variant<Layout, LayoutFault> drawn = drawLayout(pass, r, m);
+    if (auto* fault = std::get_if<LayoutFault>(&drawn)) {
+      result.layouts.clear();
+      result.fault = *fault;
+      return result;
     }
-    if (!system.realizable)
-      return fail(constructionOption, "the feed lines (" + ohms(fs.z0) + " ohms, the system impedance) need an "
-                                      "unrealizable strip width");
-
-    // The widths a tuning for the band asks for, the designed ones kept beside them.
-    for (std::size_t k = 0; k < l.stubs.size(); ++k) {
-      l.stubs[k].designedWidth = l.stubs[k].width;
-      if (k < r.compensation.stubWiden.size()) l.stubs[k].width += r.compensation.stubWiden[k];
-    }
-    for (std::size_t k = 0; k < l.lines.size(); ++k) {
-      l.lines[k].designedWidth = l.lines[k].width;
-      if (k < r.compensation.lineWiden.size()) l.lines[k].width += r.compensation.lineWiden[k];
-    }
-    for (const std::vector<DrawnStrip>* strips : {&l.stubs, &l.lines})
-      for (const DrawnStrip& s : *strips)
-        if (!(s.width > 0))
-          return fail("--compensate-em", method + " " + s.name + " would be drawn " + length(s.width, mm) + " wide");
-
-    // The junction compensation: each strip drawn longer by its share of the junctions' patches.
-    l.compensation = r.compensation;
-    l.feed1.width = l.feed2.width = system.w;
-    for (std::size_t k = 0; k < l.stubs.size(); ++k) {
-      l.stubs[k].length += r.compensation.stub * throughWidth(l, k + 1) / 2.0;
-      if (k < r.compensation.stubExtra.size()) l.stubs[k].length += r.compensation.stubExtra[k];
-      if (k >= l.lines.size()) continue;
-      l.lines[k].length += r.compensation.line * (l.stubs[k].width + l.stubs[k + 1].width) / 2.0;
-      if (k < r.compensation.lineExtra.size()) l.lines[k].length += r.compensation.lineExtra[k];
-    }
-
-    // The stubs' centre lines, the board centred between them.
-    double x = 0;
-    for (std::size_t k = 0; k < l.stubs.size(); ++k) {
-      l.stubs[k].x = x;
-      if (k < l.lines.size()) {
-        l.lines[k].x = x;
-        x += l.lines[k].length;
-      }
-    }
-    const double centre = x / 2;
-    for (DrawnStrip& s : l.stubs) s.x -= centre;
-    for (DrawnStrip& s : l.lines) s.x -= centre;
-
-    // Neighbouring stubs must leave copper of the line between them.
-    for (std::size_t k = 0; k < l.lines.size(); ++k) {
-      const DrawnStrip& a = l.stubs[k];
-      const DrawnStrip& b = l.stubs[k + 1];
-      const double gap = l.lines[k].length - (a.width + b.width) / 2;
-      if (gap <= 0) {
-        const std::string how = gap == 0 ? " touch" : " overlap by " + length(-gap, mm);
-        return fail(constructionOption,
-                    method + " stubs " + std::to_string(k + 1) + " and " + std::to_string(k + 2) + how + " (widths " +
-                        length(a.width, mm) + " and " + length(b.width, mm) + ", " + length(l.lines[k].length, mm) +
-                        " apart): a thinner substrate (--h) narrows them");
-      }
-    }
-
-    // The feeds, from the outer stubs' centre lines to the ports.
-    const double feed = r.feedLength ? *r.feedLength : stripLength(qwave, system.eff);
-    l.feedLength = feed;
-    const DrawnStrip& first = l.stubs.front();
-    const DrawnStrip& last = l.stubs.back();
-    const double reach = std::max(first.width, last.width) / 2;
-    if (!(feed > reach))
-      return fail("--feed-length", length(feed, mm) + " ends inside the " + method + " end stubs (half of the wider is " +
-                                       length(reach, mm) + "): give a longer --feed-length");
-    l.feed1 = {"feed 1", system.w, feed, feed, system.w, first.x - feed, system.z};
-    l.feed2 = {"feed 2", system.w, feed, feed, system.w, last.x, system.z};
-
-    // The rows of vias, and the copper over their pads.
-    const ViaRule& v = r.vias;
-    for (const DrawnStrip& s : l.stubs) {
-      const double spread = s.width - v.pad;  // between the outer vias' centres
-      if (spread < 0)
-        return fail("--via-pad", length(v.pad, mm) + " is wider than the end of " + method + " " + s.name + " (" +
-                                     length(s.width, mm) + "): give a --via-pad (and --via-drill) at most that wide");
-      const auto count = spread == 0 ? 1 : static_cast<std::int32_t>(std::ceil(spread / v.pitch)) + 1;
-      l.viasPerStub.push_back(count);
-      for (const double side : {1.0, -1.0}) {
-        for (std::int32_t i = 0; i < count; ++i) {
-          const double vx = count == 1 ? s.x : s.x - spread / 2 + spread * i / (count - 1);
-          l.vias.push_back({vx, side * s.length});
-        }
-      }
-    }
-
-    std::vector<Span> spans;
-    spans.push_back({l.feed1.x, l.feed1.x + feed, system.w / 2.0});
-    spans.push_back({l.feed2.x, l.feed2.x + feed, system.w / 2.0});
-    for (const DrawnStrip& s : l.lines) spans.push_back({s.x, s.x + s.length, s.width / 2});
-    for (const DrawnStrip& s : l.stubs) spans.push_back({s.x - s.width / 2, s.x + s.width / 2, s.length + v.pad / 2});
-    l.outline = unionOutline(spans);
-    result.layouts.push_back(std::move(l));
+    result.layouts.push_back(std::move(std::get<Layout>(drawn)));
   }
   return result;
 }

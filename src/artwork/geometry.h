@@ -1,6 +1,7 @@
 // The artwork of a designed stub filter: the copper of the microstrip filter (or the centre
 // conductor of the stripline filter) and its vias, per method, in inches. Values in, a layout or
-// the reason it cannot be built out; nothing here reads or writes.
+// the fault that keeps it from being built out; nothing here reads or writes, and no fault names
+// how it was asked for.
 //
 // Reference planes (the design's own, drawn exactly; the T-junctions are not compensated):
 // - the through line runs along x, its centre line at y = 0; stub K stands on it at x = x(K);
@@ -124,9 +125,27 @@ struct LayoutRequest {
   Junction compensation;  // both 0: the design's lengths drawn as they are
 };
 
-// Why a design has no artwork: the option behind the fault and the message.
+// Why a design has no artwork, with what it concerns and the numbers involved (inches, ohms).
 struct LayoutFault {
-  std::string option, what;
+  enum class Kind {
+    UNREALIZABLE_STRIP,  // stub k or line k,k+1 has no width for its impedance z
+    UNREALIZABLE_FEED,   // the feed lines have no width for the system impedance z
+    NO_WIDTH,            // stub k or line k,k+1, widened as asked, would be drawn `width` wide, not above 0
+    STUBS_MEET,          // stubs k and k+1 touch (gap 0) or overlap (gap below 0)
+    FEED_INSIDE_STUBS,   // the feed lines, `length` long, end within half the wider end stub, `limit`
+    VIA_PAD_TOO_WIDE,    // the via pad, `limit` across, is wider than stub k's end, `width`
+  };
+  Kind kind = Kind::UNREALIZABLE_STRIP;
+  Method method = Method::MATTHAEI;   // the layout's (UNREALIZABLE_FEED: the first asked for)
+  Medium medium = Medium::microstrip; // the construction
+  bool stub = true;                   // the strip concerned: stub k, or line k,k+1
+  std::int32_t k = 0;
+  float z = 0;              // UNREALIZABLE_STRIP, UNREALIZABLE_FEED: the impedance wanted
+  double width = 0;         // NO_WIDTH, VIA_PAD_TOO_WIDE: the strip's; STUBS_MEET: stub k's
+  double otherWidth = 0;    // STUBS_MEET: stub k+1's
+  double length = 0;        // STUBS_MEET: line k,k+1's as drawn; FEED_INSIDE_STUBS: the feed lines'
+  double gap = 0;           // STUBS_MEET: the line's length less the half widths of both stubs
+  double limit = 0;         // FEED_INSIDE_STUBS, VIA_PAD_TOO_WIDE: see the kind
 };
 
 struct LayoutResult {
@@ -134,10 +153,11 @@ struct LayoutResult {
   std::optional<LayoutFault> fault; // the first fault; no layouts then
 };
 
-// The layouts of the methods asked for. The strips are synthesized as the dimensional step does
-// it, row by row (each row's Cristal and Matthaei stubs, then its lines) and then the line of the
-// system impedance, so their widths and lengths are the dimensional report's to the last bit.
-// The messages give lengths in millimetres when mm is set, else in inches.
-LayoutResult buildLayouts(const LayoutRequest& r, bool mm);
+// The layouts of the methods asked for. The strips are those of the design's one dimensional pass
+// (dimensionalPass), so their widths and lengths are the dimensional report's to the last bit.
+// Each method's layout is drawn in steps, and the first fault of any step ends the drawing: the
+// strips, each realizable, then the feed lines'; the widths a tuning asks for; the junctions
+// placed; the stubs checked for room between them; the feeds; the vias; the outline.
+LayoutResult buildLayouts(const LayoutRequest& r);
 
 }  // namespace quendrix::artwork

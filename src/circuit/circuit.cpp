@@ -75,10 +75,7 @@ Attenuation attenuationConstants(const Element& e, double f) {
 
 namespace {
 
-const PoleArray& stubsOf(const ElectricalDesign& ed, Method m, bool two) {
-  if (m == Method::MATTHAEI) return two ? ed.zsm2 : ed.zsm;
-  return two ? ed.zsc2 : ed.zsc;
-}
+const PoleArray& stubsOf(const ElectricalDesign& ed, Method m) { return m == Method::MATTHAEI ? ed.zsm : ed.zsc; }
 
 const PoleArray& linesOf(const ElectricalDesign& ed, Method m) { return m == Method::MATTHAEI ? ed.zlm : ed.zlc; }
 
@@ -91,11 +88,17 @@ Circuit emptyCircuit(const FilterSpec& fs, Method m) {
   return c;
 }
 
-std::string stripName(bool stub, std::int32_t k) {
-  return stub ? "stub " + std::to_string(k) : "line " + std::to_string(k) + "," + std::to_string(k + 1);
-}
-
 }  // namespace
+
+RowStrip rowStrip(const DimensionalRow& row, Method m, bool stub) {
+  const bool matthaei = m == Method::MATTHAEI;
+  if (stub) {
+    return matthaei ? RowStrip{row.stubMatthaei, row.qwsm, row.wanted.stubMatthaei}
+                    : RowStrip{row.stubCristal, row.qwsc, row.wanted.stubCristal};
+  }
+  return matthaei ? RowStrip{row.lineMatthaei, row.qwlm, row.wanted.lineMatthaei}
+                  : RowStrip{row.lineCristal, row.qwlc, row.wanted.lineCristal};
+}
 
 Element stripElement(const Construction& con, const Strip& s, double length, bool stub, std::int32_t k) {
   Element e;
@@ -104,13 +107,12 @@ Element stripElement(const Construction& con, const Strip& s, double length, boo
   e.strips = stub ? 2 : 1;
   e.length = length;
   if (con.medium != Medium::stripline) {
-    const float h2 = 10.0f;  // the cover height the width synthesis uses, inches
     e.model = LineModel::MICROSTRIP;
     e.msEr = con.er;
     e.h = con.height;
     e.t = con.thick;
     e.w = s.w;
-    const MicrostripStatic st = msimp(con.er, con.height, h2, con.thick, s.w);
+    const MicrostripStatic st = msimp(con.er, con.height, MICROSTRIP_COVER_HEIGHT, con.thick, s.w);
     e.ef = st.ef;
     e.zo = st.zo;
     e.zoa = st.zoa;
@@ -128,7 +130,7 @@ Element stripElement(const Construction& con, const Strip& s, double length, boo
 
 Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
   Circuit c = emptyCircuit(fs, m);
-  const PoleArray& stubs = stubsOf(ed, m, false);
+  const PoleArray& stubs = stubsOf(ed, m);
   const PoleArray& lines = linesOf(ed, m);
   for (std::int32_t k = 1; k <= fs.n; ++k) {
     Element stub;
@@ -149,57 +151,25 @@ Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m)
 
 Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const Construction& con, Method m,
                         StripFault& fault, WidthSearchState& searches) {
-  fault = StripFault{};
-  Circuit c = emptyCircuit(fs, m);
-  const PoleArray& stubs = stubsOf(ed, m, true);
-  const PoleArray& lines = linesOf(ed, m);
-  const float qwave = quarterWave(fs.f0);
-
-  // One strip for the wanted impedance, as the dimensional step synthesizes it.
-  auto strip = [&](float wanted, bool stub, std::int32_t k) {
-    const Strip s = synthesizeStrip(con, fs.f0, wanted, searches);
-    if (!s.realizable) {
-      fault = StripFault{true, stripName(stub, k), wanted, stub, k};
-      return false;
-    }
-    c.elements.push_back(stripElement(con, s, stripLength(qwave, s.eff), stub, k));
-    return true;
-  };
-
-  for (std::int32_t k = 1; k <= fs.n; ++k) {
-    if (!strip(stubs(k), true, k)) return emptyCircuit(fs, m);
-    if (k == fs.n) break;
-    if (!strip(lines(k), false, k)) return emptyCircuit(fs, m);
-  }
-  return c;
+  return dimensionedCircuit(fs, con, dimensionalPass(fs, ed, con, searches).rows, m, fault);
 }
-
 
 Circuit dimensionedCircuit(const FilterSpec& fs, const Construction& con, const std::vector<DimensionalRow>& rows,
                            Method m, StripFault& fault) {
   fault = StripFault{};
-  Circuit c;
-  c.method = m;
-  c.f0 = fs.f0;
-  c.zSource = fs.z0;
-  c.zLoad = fs.z0;
-  const bool matthaei = m == Method::MATTHAEI;
-  auto add = [&](const Strip& s, float length, bool stub, std::int32_t k) {
-    if (!s.realizable) {
-      fault = StripFault{true, stripName(stub, k), s.z, stub, k};
-      return false;
-    }
-    c.elements.push_back(stripElement(con, s, length, stub, k));
-    return true;
-  };
+  Circuit c = emptyCircuit(fs, m);
+  // Stub k, then line k,k+1: the order of the elements from port 1.
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const DimensionalRow& r = rows[i];
     const auto k = static_cast<std::int32_t>(i + 1);
-    const bool ok = matthaei ? add(r.stubMatthaei, r.qwsm, true, k) : add(r.stubCristal, r.qwsc, true, k);
-    if (!ok) return Circuit{m, c.f0, c.zSource, c.zLoad, {}};
-    if (!r.hasLine) continue;
-    if (!(matthaei ? add(r.lineMatthaei, r.qwlm, false, k) : add(r.lineCristal, r.qwlc, false, k)))
-      return Circuit{m, c.f0, c.zSource, c.zLoad, {}};
+    for (const bool stub : {true, false}) {
+      if (!stub && !rows[i].hasLine) break;
+      const RowStrip s = rowStrip(rows[i], m, stub);
+      if (!s.strip.realizable) {
+        fault = StripFault{true, stripName(stub, k), s.wanted, stub, k};
+        return emptyCircuit(fs, m);
+      }
+      c.elements.push_back(stripElement(con, s.strip, s.length, stub, k));
+    }
   }
   return c;
 }

@@ -35,7 +35,8 @@ struct Element {
   double f0 = 0;      // IDEAL: the frequency at which the element is a quarter wave, MHz
   double length = 0;  // TEM, MICROSTRIP: strip length, inches
   double er = 1;      // TEM: dielectric constant
-  // MICROSTRIP: the substrate, the strip, and its static analysis (msimp under a cover 10 inches up).
+  // MICROSTRIP: the substrate, the strip, and its static analysis (msimp under the design's cover,
+  // MICROSTRIP_COVER_HEIGHT).
   float msEr = 1, h = 0, t = 0, w = 0, ef = 1, zo = 0;
   // TEM and MICROSTRIP, for the losses: h (stripline: the ground-plane spacing B), t and w above,
   // inches; MICROSTRIP: zoa, the static impedance of the strip with air as dielectric (msimp).
@@ -85,10 +86,20 @@ Attenuation attenuationConstants(const Element& e, double f);
 // single-stub impedance zsm(k) (zsc(k)), line k,k+1 of zlm(k) (zlc(k)).
 Circuit idealCircuit(const FilterSpec& fs, const ElectricalDesign& ed, Method m);
 
-// The physical circuit in the construction c: every strip synthesized as the dimensional step
-// does it (each stub position as two stubs of zsm2(k) in parallel, the lines of zlm(k)), with its
-// quarter-wave length at f0 from its own effective permittivity. The first strip that cannot be
-// realized ends the synthesis and is named in fault ("stub 3", "line 2,3"), with an empty circuit returned.
+// Method m's strip of a dimensional row: stub k (stub) or line k,k+1, with its quarter-wave length
+// and the impedance it was synthesized for.
+struct RowStrip {
+  Strip strip;
+  float length = 0;  // inches
+  float wanted = 0;  // ohms
+};
+RowStrip rowStrip(const DimensionalRow& row, Method m, bool stub);
+
+// The physical circuit in the construction c: method m's strips of the dimensional pass of the
+// design (each stub position as two stubs of zsm2(k) in parallel, the lines of zlm(k)), each with
+// its quarter-wave length at f0 from its own effective permittivity. The first strip of the
+// circuit that cannot be realized is named in fault ("stub 3", "line 2,3"), with an empty circuit
+// returned.
 struct StripFault {
   bool any = false;
   std::string strip;
@@ -96,19 +107,20 @@ struct StripFault {
   bool stub = false;  // the strip named: stub k, or line k,k+1
   std::int32_t k = 0;
 };
-// The width searches carry their state in searches, which the caller keeps for the design.
+// The pass's width searches carry their state in searches, which the caller keeps for the design.
 Circuit physicalCircuit(const FilterSpec& fs, const ElectricalDesign& ed, const Construction& c, Method m,
                         StripFault& fault, WidthSearchState& searches);
 
 // The element of one synthesized strip of the construction c, `length` inches long: a stub
 // (built as two such strips in parallel) or a connecting line. Microstrip: the strip's static
-// analysis (msimp under a cover 10 inches up) for the model's dispersion; stripline: a TEM line of
-// the impedance the search reached.
+// analysis (msimp under MICROSTRIP_COVER_HEIGHT) for the model's dispersion; stripline: a TEM line
+// of the impedance the search reached.
 Element stripElement(const Construction& c, const Strip& s, double length, bool stub, std::int32_t k);
 
 // The circuit of method m built from the rows of a dimensional pass as they were reported: every
 // stub and line with the width and the quarter-wave length the pass gave it, between z0 and z0.
-// A strip the pass could not realize is named in fault, with an empty circuit returned.
+// The first strip the pass could not realize is named in fault with the impedance it was
+// synthesized for, and an empty circuit returned.
 Circuit dimensionedCircuit(const FilterSpec& fs, const Construction& c, const std::vector<DimensionalRow>& rows,
                            Method m, StripFault& fault);
 

@@ -274,16 +274,15 @@ Interval wilsonInterval(std::size_t pass, std::size_t n) {
 Mask studyMask(const Study& s, const MonteCarloRequest& mc, const Defaults& d) {
   Mask m;
   m.maxLoss = mc.maxLossGiven ? mc.maxLoss : static_cast<double>(s.fs.ripple) + DEFAULT_LOSS_MARGIN;
-  const bool fromDesign = s.fs.ifunc == 2;
-  m.skirt = mc.maskSkirt != 0 ? mc.maskSkirt : fromDesign ? s.fs.f1 : d.f1def;
-  m.attenuation = mc.maskAttenuation != 0 ? mc.maskAttenuation : fromDesign ? s.fs.a1 : d.a1def;
+  const Skirt record = skirtOfRecord(s.fs, d);
+  m.skirt = mc.maskSkirt != 0 ? mc.maskSkirt : record.f1;
+  m.attenuation = mc.maskAttenuation != 0 ? mc.maskAttenuation : record.a1;
   return m;
 }
 
 std::optional<MaskFault> maskFault(const Study& s, const MonteCarloRequest& mc, const Defaults& d) {
   const Mask m = studyMask(s, mc, d);
-  const bool fromDesign = s.fs.ifunc == 2;
-  const bool byDefault = !(fromDesign || mc.maskSkirt != 0);
+  const bool byDefault = !(s.fs.nFromSkirt || mc.maskSkirt != 0);
   if (!(m.skirt > 0) || !(m.skirt < s.fs.flow || m.skirt > s.fs.fhigh))
     return MaskFault{MaskFault::Kind::SKIRT_IN_PASSBAND, m.skirt, byDefault};
   if (!(m.attenuation > 0)) return MaskFault{MaskFault::Kind::NO_ATTENUATION, m.attenuation, byDefault};

@@ -105,7 +105,7 @@ FilterSpec electricalData(const GivenOptions& p, const Defaults& d, std::string&
     const Value a1 = floatOption(p, "--attenuation", d.a1def, dflt);
     if (!(a1.x > 0) || !(a1.x > fs.ripple))
       throw OptionError{"--attenuation", a1.said + " must be greater than 0 and than the ripple (" + shown(fs.ripple) + " dB)"};
-    fs.ifunc = 2;
+    fs.nFromSkirt = true;
     fs.f1 = f1.x;
     fs.a1 = a1.x;
     const std::string culprit = p.has("--attenuation") ? "--attenuation" : "--skirt";
@@ -122,7 +122,7 @@ FilterSpec electricalData(const GivenOptions& p, const Defaults& d, std::string&
       throw OptionError{culprit, shown(fs.a1) + " dB at " + shown(fs.f1) + " MHz needs " + std::to_string(fs.n) +
                                      " sections, more than " + std::to_string(MAX_POLES)};
   } else {
-    fs.ifunc = 1;
+    fs.nFromSkirt = false;
     std::string said = std::to_string(d.ndef) + " (default)";
     fs.n = d.ndef;
     if (p.has("--n")) {

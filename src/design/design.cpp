@@ -1,4 +1,4 @@
-// The computations of a design shared by the console dialogue and the frequency analysis.
+// The computations of a design shared by the console dialogue, the frequency analysis and the tools.
 #include "design/design.h"
 
 #include <cmath>
@@ -36,6 +36,10 @@ SkirtOrder sectionsFromSkirt(float ripple, float a1, float f1, float flow, float
   o.a2 = count.a2;
   o.ok = count.ok;
   return o;
+}
+
+Skirt skirtOfRecord(const FilterSpec& fs, const Defaults& d) {
+  return fs.nFromSkirt ? Skirt{fs.f1, fs.a1} : Skirt{d.f1def, d.a1def};
 }
 
 ElectricalDesign electricalPrototype(const FilterSpec& fs) {
@@ -118,11 +122,10 @@ Strip synthesizeStrip(const Construction& c, float f0, float z, WidthSearchState
     return s;
   }
   const float f = 0.001f * f0;  // GHz
-  const float h2 = 10.0f;       // cover height, inches
-  const MicrostripWidth ms = state.microstripWidths.find(c.er, f, c.height, h2, c.thick, z);
+  const MicrostripWidth ms = state.microstripWidths.find(c.er, f, c.height, MICROSTRIP_COVER_HEIGHT, c.thick, z);
   // Carried forward on purpose: a width whose estimate was refused before any analysis leaves the
   // previous analysed strip's analysis in force (zero before the first), so its length takes
-  // that strip's permittivity; which strip that is follows the order of dimensionalRow.
+  // that strip's permittivity; which strip that is follows the order of dimensionalPass.
   if (ms.last) state.lastMicrostrip = *ms.last;
   s.w = ms.w;
   s.eff = state.lastMicrostrip.dispersed.eff;
@@ -137,6 +140,7 @@ DimensionalRow dimensionalRow(const Construction& c, float f0, float qwave, cons
                               WidthSearchState& state) {
   DimensionalRow row;
   row.hasLine = hasLine;
+  row.wanted = wanted;
   // Stubs, Cristal first; each strip's length takes the effective permittivity of its own strip.
   row.stubCristal = synthesizeStrip(c, f0, wanted.stubCristal, state);
   row.stubMatthaei = synthesizeStrip(c, f0, wanted.stubMatthaei, state);
@@ -149,6 +153,27 @@ DimensionalRow dimensionalRow(const Construction& c, float f0, float qwave, cons
   row.qwsc = stripLength(qwave, row.stubCristal.eff);
   row.qwsm = stripLength(qwave, row.stubMatthaei.eff);
   return row;
+}
+
+DimensionalPass dimensionalPass(const FilterSpec& fs, const ElectricalDesign& ed, const Construction& c,
+                                WidthSearchState& state) {
+  DimensionalPass pass;
+  pass.qwave = quarterWave(fs.f0);
+  for (std::int32_t k = 1; k <= fs.n; ++k) {
+    const bool hasLine = k <= fs.n - 1;
+    RowImpedances wanted{ed.zsc2(k), ed.zsm2(k)};
+    if (hasLine) {
+      wanted.lineCristal = ed.zlc(k);
+      wanted.lineMatthaei = ed.zlm(k);
+    }
+    pass.rows.push_back(dimensionalRow(c, fs.f0, pass.qwave, wanted, hasLine, state));
+  }
+  pass.system = synthesizeStrip(c, fs.f0, fs.z0, state);
+  return pass;
+}
+
+std::string stripName(bool stub, std::int32_t k) {
+  return stub ? "stub " + std::to_string(k) : "line " + std::to_string(k) + "," + std::to_string(k + 1);
 }
 
 }  // namespace quendrix

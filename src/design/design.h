@@ -1,12 +1,15 @@
-// The computations of a design that the console dialogue and the frequency analysis share: the
-// band values, the number of sections from a skirt attenuation, the electrical synthesis without
-// its report, and the strips of one dimensional row. They print nothing, keep nothing between
-// calls, and return their results; the one value carried from strip to strip is in a state
-// object the caller owns.
+// The computations of a design that the console dialogue, the frequency analysis and the tools
+// share: the band values, the number of sections from a skirt attenuation and the skirt a design
+// is judged at, the electrical synthesis without its report, the dimensional pass (every strip's
+// width and quarter-wave length) and the names of the strips. They print nothing, keep nothing
+// between calls, and return their results; the one value carried from strip to strip is in a
+// state object the caller owns.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "design/records.h"
 #include "lines/lines.h"
@@ -33,6 +36,13 @@ struct SkirtOrder {
   bool ok = false;
 };
 SkirtOrder sectionsFromSkirt(float ripple, float a1, float f1, float flow, float fhigh, Response response);
+
+// The skirt of record, where a design's attenuation is judged: the design's own skirt frequency
+// and attenuation when its number of sections was derived from them, else the defaults file's.
+struct Skirt {
+  float f1 = 0, a1 = 0;
+};
+Skirt skirtOfRecord(const FilterSpec& fs, const Defaults& d);
 
 // The electrical synthesis in its steps, in the order the electrical step runs them.
 // Prototype: a design holding ya = 1/z0, the prototype g for fs.n sections and h = 1.
@@ -77,6 +87,11 @@ struct WidthSearchState {
   MicrostripWidthMemo microstripWidths;
 };
 
+// The conducting cover every microstrip strip is analysed under, inches above the substrate. More
+// than 100 substrate heights away a cover has no effect in the microstrip model, so on any
+// substrate thinner than 0.1 inch the strips are those of an open microstrip.
+inline constexpr float MICROSTRIP_COVER_HEIGHT = 10.0f;
+
 // A quarter of the free-space wavelength at f0 (MHz), inches.
 float quarterWave(float f0);
 
@@ -89,8 +104,8 @@ struct Strip {
   bool realizable = false;
 };
 // The width for the impedance z at f0 (MHz): slwb in stripline (eff = er); mswh at 0.001·f0 GHz
-// under a cover 10 inches up in microstrip (eff the dispersive one at f0 of the last microstrip
-// analysis, see WidthSearchState).
+// under MICROSTRIP_COVER_HEIGHT in microstrip (eff the dispersive one at f0 of the last
+// microstrip analysis, see WidthSearchState).
 Strip synthesizeStrip(const Construction& c, float f0, float z, WidthSearchState& state);
 // The quarter-wave length of a strip of effective permittivity eff, inches.
 float stripLength(float qwave, float eff);
@@ -101,13 +116,31 @@ struct RowImpedances {
   float stubCristal = 0, stubMatthaei = 0, lineCristal = 0, lineMatthaei = 0;
 };
 // Row k: the strips in the order Cristal stub, Matthaei stub, then (hasLine) Cristal line and
-// Matthaei line, and their quarter-wave lengths.
+// Matthaei line, the impedances they were synthesized for, and their quarter-wave lengths.
 struct DimensionalRow {
   Strip stubCristal, stubMatthaei, lineCristal, lineMatthaei;
   bool hasLine = false;
+  RowImpedances wanted;
   float qwsc = 0, qwsm = 0, qwlc = 0, qwlm = 0;
 };
 DimensionalRow dimensionalRow(const Construction& c, float f0, float qwave, const RowImpedances& wanted, bool hasLine,
                               WidthSearchState& state);
+
+// One dimensional pass over a synthesized design (ed holding impedances in ohms) in the
+// construction c: rows 1..n (stub k of zsc2(k) and zsm2(k), line k,k+1 of zlc(k) and zlm(k)), then
+// the strip of the system impedance z0, the feed lines'. Every strip is searched for in this one
+// order with the one state, as the conversation's dimensional report has always done it, so a
+// strip whose microstrip estimate is refused takes the permittivity of the strip searched before
+// it in this order. Unrealizable strips are kept as searched; the caller decides what they end.
+struct DimensionalPass {
+  float qwave = 0;                   // quarterWave(f0), inches
+  std::vector<DimensionalRow> rows;  // row k at index k-1
+  Strip system;                      // for z0
+};
+DimensionalPass dimensionalPass(const FilterSpec& fs, const ElectricalDesign& ed, const Construction& c,
+                                WidthSearchState& state);
+
+// The name of a strip of the filter in messages: "stub 3" (stub k), "line 3,4" (line k,k+1).
+std::string stripName(bool stub, std::int32_t k);
 
 }  // namespace quendrix

@@ -34,8 +34,4 @@ std::string mediumName(Medium m) { return text20(m == Medium::stripline ? "Strip
 
 const char* methodName(Method m) { return m == Method::MATTHAEI ? "Matthaei" : "Cristal"; }
 
-std::string stripName(bool stub, std::int32_t k) {
-  return stub ? "stub " + std::to_string(k) : "line " + std::to_string(k) + "," + std::to_string(k + 1);
-}
-
 }  // namespace quendrix

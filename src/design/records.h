@@ -45,10 +45,6 @@ inline constexpr Method METHODS[] = {Method::MATTHAEI, Method::CRISTAL};
 // "Matthaei" or "Cristal".
 const char* methodName(Method m);
 
-// A strip's name in the messages and files: "stub 3", or "line 2,3" for the line from stub 2 to
-// stub 3.
-std::string stripName(bool stub, std::int32_t k);
-
 // The name of the defaults file, in the working folder.
 inline constexpr std::string_view DEFAULTS_FILE = "Quendrix.DEF";
 
@@ -75,7 +71,7 @@ struct FilterSpec {
   float f0 = 0, bw = 0, flow = 0, fhigh = 0, theta1 = 0;
   Response response = Response::tchebyscheff;
   float ripple = 0;
-  std::int32_t ifunc = 1;  // 1: n entered; any other value: n derived from the skirt
+  bool nFromSkirt = false;  // n derived from the attenuation a1 at the skirt f1; false: n entered
   float f1 = 0, fc = 0, a1 = 0, a2 = 0;
   std::int32_t n = 0;
   float z0 = 0;

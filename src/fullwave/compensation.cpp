@@ -29,7 +29,7 @@ void setWidth(circuit::Element& e, double width) {
   const auto w = static_cast<float>(width);
   if (e.model != circuit::LineModel::MICROSTRIP || w == e.w) return;
   e.w = w;
-  const MicrostripStatic st = msimp(e.msEr, e.h, 10.0f, e.t, e.w);
+  const MicrostripStatic st = msimp(e.msEr, e.h, MICROSTRIP_COVER_HEIGHT, e.t, e.w);
   e.ef = st.ef;
   e.zo = st.zo;
   e.zoa = st.zoa;

@@ -581,7 +581,7 @@ TEST(SvgPreview, TheWorkedExampleAsBuilt) {
   r.methods = {Method::MATTHAEI, Method::CRISTAL};
   for (const bool compensated : {false, true}) {
     if (compensated) r.compensation = DEFAULT_SHARES;
-    const LayoutResult result = buildLayouts(r, false);
+    const LayoutResult result = buildLayouts(r);
     ASSERT_EQ(result.layouts.size(), 2u);
     for (const Layout& l : result.layouts) {
       for (const UnitCase& uc : UNITS) {

@@ -70,7 +70,7 @@ artwork::Layout workedExample(circuit::Method m) {
   lr.fs = r.fs;
   lr.c = r.c;
   lr.methods = {m};
-  return artwork::buildLayouts(lr, false).layouts.at(0);
+  return artwork::buildLayouts(lr).layouts.at(0);
 }
 
 TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
@@ -220,7 +220,7 @@ artwork::Layout workedExample(circuit::Method m, const artwork::Junction& shares
   lr.c = r.c;
   lr.methods = {m};
   lr.compensation = shares;
-  return artwork::buildLayouts(lr, false).layouts.at(0);
+  return artwork::buildLayouts(lr).layouts.at(0);
 }
 
 circuit::Circuit workedBoard(const artwork::Layout& l) {

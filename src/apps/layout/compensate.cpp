@@ -7,6 +7,7 @@
 #include "artwork/files.h"
 #include "cli/options.h"
 #include "fullwave/compensation.h"
+#include "layout/faults.h"
 #include "layout/fullwave_files.h"
 
 namespace quendrix::layout {
@@ -32,8 +33,8 @@ FullWaveDrawing drawByFullWave(const LayoutOptions& o) {
     // The layout of method m drawn with a compensation.
     auto drawnWith = [&](const Junction& compensation) {
       one.compensation = compensation;
-      const LayoutResult drawn = buildLayouts(one, o.mm);
-      if (drawn.fault) throw OptionError{drawn.fault->option, drawn.fault->what};
+      const LayoutResult drawn = buildLayouts(one);
+      if (drawn.fault) throw faultError(*drawn.fault, o.mm);
       return drawn.layouts.front();
     };
     const FitInput in = readFitInput(*o.fitFolder, m);

@@ -88,7 +88,7 @@ std::vector<std::string> emFiles(const std::string& folder, const std::vector<La
   band.fhigh = fs.fhigh;
   // The skirt of the design when its N was derived from one, else the defaults file's; its mirror
   // image about f0, where the stub filter's response is the same.
-  const double skirt = fs.ifunc == 2 ? fs.f1 : defaults.f1def;
+  const double skirt = skirtOfRecord(fs, defaults).f1;
   if (skirt > 0 && (skirt < fs.flow || skirt > fs.fhigh) && skirt < 2.0 * fs.f0) {
     band.skirt = skirt;
     band.mirror = 2.0 * static_cast<double>(fs.f0) - skirt;

@@ -2,6 +2,7 @@
 #include "layout/program.h"
 
 #include "layout/compensate.h"
+#include "layout/faults.h"
 #include "layout/fullwave_files.h"
 #include "layout/options.h"
 
@@ -79,9 +80,9 @@ int layoutMain(const std::vector<std::string>& args) {
       result.layouts = std::move(drawn.layouts);
       fits = std::move(drawn.report);
     } else {
-      result = buildLayouts(lr, o.mm);
+      result = buildLayouts(lr);
     }
-    if (result.fault) throw OptionError{result.fault->option, result.fault->what};
+    if (result.fault) throw faultError(*result.fault, o.mm);
     const Units u{o.mm};
     std::vector<cli::Output> files;
     if (!o.prefix.empty()) {

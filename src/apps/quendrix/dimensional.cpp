@@ -1,5 +1,5 @@
 // Dimensional step: the construction dialogue, then the strip widths and quarter-wave lengths of
-// every stub and connecting line by both methods, each row printed as soon as it is computed.
+// every stub and connecting line by both methods, computed in one pass and printed row by row.
 #include "design/answers.h"
 #include "quendrix/conversation.h"
 #include "quendrix/unrealizable.h"
@@ -60,41 +60,36 @@ void dimensionalDialogue(TextChannels& io, const Defaults& d, Construction& c) {
 void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink, ElectricalDesign& ed,
                      const Defaults& d, Construction& c, DimensionalDesign& dd, WidthSearchState& searches,
                      std::vector<DimensionalRow>& rows) {
-  rows.clear();
   dimensionalDialogue(sink.io, d, c);
   storageDialogue(sink, KIND, d);
   headerBlock(sink, fs, stamp, c);
   tableHeader(sink);
 
-  const std::int32_t n = fs.n;
-  dd.qwave = quarterWave(fs.f0);
+  // The whole pass first, then its report. A search that found no width is followed at once by
+  // its message on the console: each message stands just before the row (or the system line) it
+  // concerns, in the order of the searches.
+  DimensionalPass pass = dimensionalPass(fs, ed, c, searches);
+  rows = std::move(pass.rows);
+  dd.qwave = pass.qwave;
   dd.ersm = dd.erlm = dd.ersc = dd.erlc = c.er;
-  // A search that found no width is followed at once by its message on the console; the row is
-  // computed whole before it is printed, so each message stands just before the row (or the
-  // system line) it concerns, in the order of the searches.
   const auto message = [&sink](const Strip& s) {
     if (!s.realizable) reportUnrealizableWidth(sink.io);
   };
-  for (std::int32_t k = 1; k <= n; ++k) {
-    const bool hasLine = k <= n - 1;
-    RowImpedances wanted{ed.zsc2(k), ed.zsm2(k)};
-    if (hasLine) {
-      wanted.lineCristal = ed.zlc(k);
-      wanted.lineMatthaei = ed.zlm(k);
-    }
-    const DimensionalRow row = dimensionalRow(c, fs.f0, dd.qwave, wanted, hasLine, searches);
-    rows.push_back(row);
+  for (std::int32_t k = 1; k <= fs.n; ++k) {
+    const DimensionalRow& row = rows[static_cast<std::size_t>(k - 1)];
     message(row.stubCristal);
     message(row.stubMatthaei);
     // Stripline: the design takes the impedance each search reached for its strip (microstrip
     // gives back the wanted one), so a re-run of the dimensional step asks for the reached ones.
+    // Row k reads and writes only its own impedances, so writing them after the whole pass is
+    // writing them after the row.
     ed.zsc2(k) = row.stubCristal.z;
     ed.zsm2(k) = row.stubMatthaei.z;
     dd.wsc = row.stubCristal.w;
     dd.ersc = row.stubCristal.eff;
     dd.wsm = row.stubMatthaei.w;
     dd.ersm = row.stubMatthaei.eff;
-    if (hasLine) {
+    if (row.hasLine) {
       message(row.lineCristal);
       message(row.lineMatthaei);
       ed.zlc(k) = row.lineCristal.z;  // the reached impedances, as for the stubs
@@ -108,7 +103,7 @@ void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink,
     }
     dd.qwsc = row.qwsc;
     dd.qwsm = row.qwsm;
-    if (hasLine) {
+    if (row.hasLine) {
       reportLine(sink, KIND, "(6X,I2,1X,2(F7.4,F8.4),' * ',I2,',',I2,2(F7.4,F8.4))",
                  {k, dd.wsm, dd.qwsm, dd.wsc, dd.qwsc, k, k + 1, dd.wlm, dd.qwlm, dd.wlc, dd.qwlc});
     } else {
@@ -117,10 +112,9 @@ void dimensionalStep(FilterSpec& fs, const DesignStamp& stamp, ReportSink& sink,
   }
 
   // The line of the system impedance.
-  const Strip system = synthesizeStrip(c, fs.f0, fs.z0, searches);
-  message(system);
-  fs.z0 = system.z;  // stripline: the reached impedance, which the report shows and a re-run asks for
-  dd.wzo = system.w;
+  message(pass.system);
+  fs.z0 = pass.system.z;  // stripline: the reached impedance, which the report shows and a re-run asks for
+  dd.wzo = pass.system.w;
   reportLine(sink, KIND, "(/,6X,'For a Zo = ',F7.2,' Ohms, Line Width = ',F7.4,' Inches.')", {fs.z0, dd.wzo});
   reportLine(sink, KIND,
              "(/,6X,'CAUTION: T-Junction effects are not included in the physical realization.', /,6X,72(1H-))");

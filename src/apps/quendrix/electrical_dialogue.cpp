@@ -68,9 +68,10 @@ void electricalDialogue(TextChannels& io, const Defaults& d, FilterSpec& fs) {
                 "(7X,'-Select METHOD for entering Number of Cavities:',/,9X, '*1: User enters Number of Cavities, "
                 "N',/,10X, '2: User enters Attenuation at Skirt Frequency')");
     temp = answer(io, "(10X,'              METHOD selected = ')");
-    fs.ifunc = methodOr(nearestInteger(temp));
+    // Any method but 1 derives N from the skirt.
+    fs.nFromSkirt = methodOr(nearestInteger(temp)) != 1;
 
-    if (fs.ifunc != 1) {
+    if (fs.nFromSkirt) {
       // 7. Number of sections from the attenuation wanted at a skirt frequency.
       temp = answer(io, "(7X,'-Out of band Skirt Frequency,MHz = ')");
       fs.f1 = skirtFrequencyOr(temp, fs.flow, fs.fhigh, d.f1def);

@@ -170,12 +170,9 @@ void methodSummary(const ReportSink& sink, const FilterSpec& fs, const Electrica
   reportLine(sink, KIND, "(8X,'Loss at Flow  =',F9.4,' dB',6X,'Loss at Fhigh =',F9.4,' dB')",
              {v(b.lossLow), v(b.lossHigh)});
   reportLine(sink, KIND, "(8X,'Smallest Return Loss from Flow to Fhigh  =',F9.4,' dB')", {v(b.smallestReturnLoss)});
-  // The skirt: the design's own when N was derived from it, else the defaults file's.
-  const bool derived = fs.ifunc != 1;
-  const float f1 = derived ? fs.f1 : d.f1def;
-  const float a1 = derived ? fs.a1 : d.a1def;
+  const Skirt skirt = skirtOfRecord(fs, d);
   reportLine(sink, KIND, "(8X,'Attenuation at',F11.3,' MHz =',F9.4,' dB (',F6.1,' dB wanted)')",
-             {f1, v(circuit::portLosses(m.circuit, f1, z0, z0).insertion), a1});
+             {skirt.f1, v(circuit::portLosses(m.circuit, skirt.f1, z0, z0).insertion), skirt.a1});
   reportLine(sink, KIND, "(8X,'First Transmission Zero above Fo =',F11.3,' MHz')",
              {v(circuit::firstTransmissionZero(m.circuit, fs.f0))});
   if (fs.response == Response::tchebyscheff && fs.n % 2 == 0) {

@@ -126,7 +126,7 @@ TEST(Options, ConstructionDimensionsFromTheDefaults) {
 // nsectn's a2 = 41.73 dB; a skirt below the band takes flow as its edge.
 TEST(Options, SkirtAndAttenuationDeriveN) {
   const Request r = parse({"--skirt", "3600"});
-  EXPECT_EQ(r.fs.ifunc, 2);
+  EXPECT_TRUE(r.fs.nFromSkirt);
   EXPECT_EQ(r.fs.n, 10);
   EXPECT_NEAR(r.fs.a2, 41.73f, 0.005f);
   EXPECT_EQ(r.fs.fc, 3450.0f);
