@@ -8,12 +8,14 @@
 #include <numbers>
 #include <sstream>
 
+#include "circuit/response.h"
+
 namespace quendrix::fullwave {
 
 namespace {
 
-
-double lossDb(const Complex& s) { return -20.0 * std::log10(std::max(std::abs(s), 1e-15)); }
+// A loss in dB, floored as the circuit's figures are (circuit::DB_FLOOR: at most 300 dB).
+double lossDb(const Complex& s) { return -circuit::reportedDb(circuit::magnitudeDb(s)); }
 
 // The insertion loss at f, interpolated linearly between the samples around it.
 double lossAt(const std::vector<Sample>& s, double f) {

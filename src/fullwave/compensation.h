@@ -1,8 +1,10 @@
 // The junction compensation's model at work: the circuit of a board whose strips are shortened by
-// their shares of the junctions (see Junction in geometry.h), the shares fitted to a full-wave
-// result of that board, and the drawing tuned from it for the match over the band.
+// their shares of the junctions (see Junction in geometry.h), and the shares fitted to a full-wave
+// result of that board. The drawing tuned from it for the match over the band: tuning.h; the
+// compensation's steps (fit, tune, record): workflow.h.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "circuit/circuit.h"
@@ -14,10 +16,44 @@ namespace quendrix::fullwave {
 // The full-wave check works on the artwork as drawn.
 using namespace quendrix::artwork;
 
+// A strip of a board that cannot be realized in the construction: the layout's method, and the
+// strip as circuit::physicalCircuit names it (strip.strip "stub 3" or "line 2,3", strip.z the
+// impedance wanted, ohms).
+struct BoardFault {
+  circuit::Method method = circuit::Method::MATTHAEI;
+  circuit::StripFault strip;
+};
+// The circuit a layout was drawn for, or the strip that cannot be realized (the circuit empty then).
+struct BoardCircuit {
+  circuit::Circuit circuit;
+  std::optional<BoardFault> fault;
+};
 // The circuit a layout was drawn for, between its ports: the design's physical circuit of the
 // layout's method (no junctions) with its feed lines, each `system` wide, at both ends.
-circuit::Circuit boardCircuit(const FilterSpec& fs, const Construction& c, const Layout& l, const Strip& system,
-                               WidthSearchState& searches);
+BoardCircuit boardCircuit(const FilterSpec& fs, const Construction& c, const Layout& l, const Strip& system,
+                          WidthSearchState& searches);
+
+// A microstrip element analysed at another width (msimp under the design's cover, 10 inches up);
+// other elements, and one already that wide, as they are.
+void setWidth(circuit::Element& e, double width);
+
+// The strips of a mirror-symmetric board by pairs, each strip with its mirror image: first the
+// stubs' pairs (stub k with stub n+1-k, the centre stub alone), then the lines'.
+struct MirrorPairs {
+  std::size_t stubs, lines, halfStubs, count;
+  explicit MirrorPairs(const Layout& l)
+      : stubs(l.stubs.size()), lines(l.lines.size()), halfStubs((stubs + 1) / 2), count(halfStubs + (lines + 1) / 2) {}
+  bool stub(std::size_t p) const { return p < halfStubs; }
+  // The first strip of pair p, an index into the stubs or the lines; the other is its mirror.
+  std::size_t first(std::size_t p) const { return stub(p) ? p : p - halfStubs; }
+  std::size_t mirror(std::size_t p) const { return (stub(p) ? stubs : lines) - 1 - first(p); }
+  // The pair of stub (or line) k, 0-based.
+  std::size_t of(bool isStub, std::size_t k) const {
+    const std::size_t n = isStub ? stubs : lines;
+    const std::size_t i = k < (n + 1) / 2 ? k : n - 1 - k;
+    return isStub ? i : halfStubs + i;
+  }
+};
 
 // The circuit of the board as the junction model sees it: `board` (the designed circuit from
 // boardCircuit) with every stub and line at its drawn length in layout l less its share of the
@@ -41,39 +77,10 @@ struct JunctionFit {
 };
 JunctionFit fitJunction(const circuit::Circuit& board, const Layout& l, const std::vector<Sample>& em, double f0);
 
-// The compensation a full-wave result draws next, tuned for the match over the band. The fitted
-// junction model (each strip's own shortening, `fitted`) predicts the board as drawn to within its
-// misfit; what it still misses at each frequency, the full-wave S11 less the model's, is carried
-// over to strips drawn near the present ones. The strips (the mirror images alike) are then drawn
-// longer or shorter, and with `widths` wider or narrower, so that the largest |S11| from flow to
-// fhigh, model plus remainder, comes below `target` (and the largest loss below the loss of such a
-// mismatch, as far as the board's radiation lets it), each change from the present drawing costing
-// a little, so that a board already matched stays as it is. On the skirts (where the designed
-// circuit loses 3 to 20 dB) the attenuation is held to within 1 dB of the design's. Earlier
-// simulations of the same design, drawn otherwise, correct the model's response to a change of
-// the drawing (Broyden's update), so that the passes converge where the model's sensitivities
-// are not the board's. This takes up what the junctions do
-// beyond a shortening, what dispersion and the physical c do to the designed circuit itself, and
-// the band's edges, where a Tchebyscheff response's |S11| climbs steeply from its ripple.
-struct BandTuning {
-  Junction compensation;  // the lengths to draw (stubExtra, lineExtra), and the widths with `widths`
-  // Over the band, the largest |S11| and the smallest |S21|: full-wave as drawn now, and as the
-  // model plus remainder predicts them for the tuned drawing.
-  double worstNow = 0, transmittedNow = 1;
-  double worstTuned = 0, transmittedTuned = 1;
-};
-struct TuningGoal {
-  double flow = 0, fhigh = 0;  // the band, MHz
-  double target = 0;           // the largest |S11| aimed at over the band
-  bool widths = false;         // the widths tuned too, or the drawn ones kept
-};
-// An earlier simulation of the same design drawn otherwise: the layout drawn, and its result.
-struct EarlierPass {
-  Layout layout;
-  std::vector<Sample> samples;
-};
-BandTuning tuneForBand(const circuit::Circuit& board, const Layout& l, const Junction& fitted,
-                       const std::vector<Sample>& em, const TuningGoal& goal,
-                       const std::vector<EarlierPass>& earlier = {});
+// fitJunction's steps, on the samples it fits (every other one, `used`): the two shares (the grid
+// search), and from their shortening each strip's own (the coordinate search).
+Junction fitShares(const circuit::Circuit& board, const Layout& l, const std::vector<Sample>& used, double f0);
+Junction fitLengths(const circuit::Circuit& board, const Layout& l, const Junction& shares,
+                    const std::vector<Sample>& used, double f0);
 
 }  // namespace quendrix::fullwave

@@ -230,47 +230,11 @@ EmModel emLineModel(const Layout& l, const FilterSpec& fs, const Construction& c
   return m;
 }
 
-std::string emScript(const EmModel& m) {
-  std::string t;
-  t += "#!/usr/bin/env python3\n";
-  t += "# Quendrix full-wave check: " + m.title + ", written by quendrix-layout --openems.\n";
-  t += "# quendrix-em runs it; by hand: python3 " + std::string(EM_SCRIPT) +
-       " (the python that has openEMS's interface: Debian's\n"
-       "# openems and python3-openems). It builds the model, runs the FDTD engine in the folder\n"
-       "# openems/ beside it, and writes the S-parameters to " +
-       EM_RESULT + ". Lengths in mm, frequencies in MHz.\n";
-  t += "import os\nimport sys\nimport time\n\nimport numpy as np\n\n";
-  t += "# Some releases of the interface still use the aliases np.float and np.int, which NumPy 1.24\n"
-       "# removed; they mean the built-in types.\n"
-       "if not hasattr(np, 'float'):\n    np.float = float\nif not hasattr(np, 'int'):\n    np.int = int\n\n"
-       "from CSXCAD import ContinuousStructure\nfrom openEMS import openEMS\n\n";
-  t += "H = " + number(m.h) + "  # substrate thickness\n";
-  t += "ER = " + number(m.er) + "\n";
-  t += "F0 = " + number(m.f0) + "  # MHz: the pulse covers 0 to 2*F0\n";
-  t += "Z0 = " + number(m.z0) + "  # reference impedance of both ports, ohms\n";
-  t += "BOX = (" + number(m.xMin) + ", " + number(m.yMin) + ", 0, " + number(m.xMax) + ", " + number(m.yMax) +
-       ", " + number(m.zMax) + ")\n";
-  t += "# The copper, sheets on the substrate: (x0, y0, x1, y1).\nCOPPER = [\n";
-  for (const EmModel::Box& b : m.copper)
-    t += "    (" + number(b.x0) + ", " + number(b.y0) + ", " + number(b.x1) + ", " + number(b.y1) + "),\n";
-  t += "]\n";
-  t += "# The vias to ground: centres, and the drill's radius.\nVIAS = [\n";
-  for (const Point& v : m.vias) t += "    (" + number(v.x) + ", " + number(v.y) + "),\n";
-  t += "]\nVIA_RADIUS = " + number(m.viaRadius) + "\n";
-  t += "# The feed lines' width; the artwork's ports; each port section beyond them.\n";
-  t += "FEED_WIDTH = " + number(m.feedWidth) + "\n";
-  t += "PORT1, PORT2 = " + number(m.port1) + ", " + number(m.port2) + "\n";
-  t += "PORT_LENGTH = " + number(m.portLength) + "\n";
-  t += "FEED_SHIFT = " + number(m.feedShift) + "\n";
-  t += "MEASUREMENT_SHIFT = " + number(m.measurementShift) + "\n";
-  t += "MESH_X = " + list(m.mesh.x) + "\n";
-  t += "MESH_Y = " + list(m.mesh.y) + "\n";
-  t += "MESH_Z = " + list(m.mesh.z) + "\n";
-  t += "END_ENERGY = " + number(m.endEnergy) + "\n";
-  t += "MAX_PERIODS = " + number(m.maxPeriods) + "  # of F0: the longest run, in simulated time\n";
-  t += "FREQUENCIES = np.arange(1, " + std::to_string(FREQUENCY_STEPS + 1) + ") * (2 * F0 / " +
-       std::to_string(FREQUENCY_STEPS) + ")\n";
-  t += R"PY(
+namespace {
+
+// The script's program: builds the model from the values before it, runs the engine, and writes
+// the result, its run's cells and seconds first, through a temporary file renamed into place.
+const char* const SCRIPT_PROGRAM = R"PY(
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
@@ -332,8 +296,54 @@ def main():
 if __name__ == '__main__':
     main()
 )PY";
+
+// The script's opening: what it is and how it is run, its imports, and the model's values.
+std::string scriptValues(const EmModel& m) {
+  std::string t;
+  t += "#!/usr/bin/env python3\n";
+  t += "# Quendrix full-wave check: " + m.title + ", written by quendrix-layout --openems.\n";
+  t += "# quendrix-em runs it; by hand: python3 " + std::string(EM_SCRIPT) +
+       " (the python that has openEMS's interface: Debian's\n"
+       "# openems and python3-openems). It builds the model, runs the FDTD engine in the folder\n"
+       "# openems/ beside it, and writes the S-parameters to " +
+       EM_RESULT + ". Lengths in mm, frequencies in MHz.\n";
+  t += "import os\nimport sys\nimport time\n\nimport numpy as np\n\n";
+  t += "# Some releases of the interface still use the aliases np.float and np.int, which NumPy 1.24\n"
+       "# removed; they mean the built-in types.\n"
+       "if not hasattr(np, 'float'):\n    np.float = float\nif not hasattr(np, 'int'):\n    np.int = int\n\n"
+       "from CSXCAD import ContinuousStructure\nfrom openEMS import openEMS\n\n";
+  t += "H = " + number(m.h) + "  # substrate thickness\n";
+  t += "ER = " + number(m.er) + "\n";
+  t += "F0 = " + number(m.f0) + "  # MHz: the pulse covers 0 to 2*F0\n";
+  t += "Z0 = " + number(m.z0) + "  # reference impedance of both ports, ohms\n";
+  t += "BOX = (" + number(m.xMin) + ", " + number(m.yMin) + ", 0, " + number(m.xMax) + ", " + number(m.yMax) +
+       ", " + number(m.zMax) + ")\n";
+  t += "# The copper, sheets on the substrate: (x0, y0, x1, y1).\nCOPPER = [\n";
+  for (const EmModel::Box& b : m.copper)
+    t += "    (" + number(b.x0) + ", " + number(b.y0) + ", " + number(b.x1) + ", " + number(b.y1) + "),\n";
+  t += "]\n";
+  t += "# The vias to ground: centres, and the drill's radius.\nVIAS = [\n";
+  for (const Point& v : m.vias) t += "    (" + number(v.x) + ", " + number(v.y) + "),\n";
+  t += "]\nVIA_RADIUS = " + number(m.viaRadius) + "\n";
+  t += "# The feed lines' width; the artwork's ports; each port section beyond them.\n";
+  t += "FEED_WIDTH = " + number(m.feedWidth) + "\n";
+  t += "PORT1, PORT2 = " + number(m.port1) + ", " + number(m.port2) + "\n";
+  t += "PORT_LENGTH = " + number(m.portLength) + "\n";
+  t += "FEED_SHIFT = " + number(m.feedShift) + "\n";
+  t += "MEASUREMENT_SHIFT = " + number(m.measurementShift) + "\n";
+  t += "MESH_X = " + list(m.mesh.x) + "\n";
+  t += "MESH_Y = " + list(m.mesh.y) + "\n";
+  t += "MESH_Z = " + list(m.mesh.z) + "\n";
+  t += "END_ENERGY = " + number(m.endEnergy) + "\n";
+  t += "MAX_PERIODS = " + number(m.maxPeriods) + "  # of F0: the longest run, in simulated time\n";
+  t += "FREQUENCIES = np.arange(1, " + std::to_string(FREQUENCY_STEPS + 1) + ") * (2 * F0 / " +
+       std::to_string(FREQUENCY_STEPS) + ")\n";
   return t;
 }
+
+}  // namespace
+
+std::string emScript(const EmModel& m) { return scriptValues(m) + SCRIPT_PROGRAM; }
 
 std::string circuitTouchstone(const EmModel& m, const circuit::Circuit& c, const std::string& comment) {
   std::string t = "! Quendrix circuit response: " + comment + "\n";

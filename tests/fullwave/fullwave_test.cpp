@@ -15,9 +15,11 @@
 #include "response/options.h"
 #include "circuit/response.h"
 #include "fullwave/compensation.h"
+#include "fullwave/tuning.h"
 #include "fullwave/em.h"
 #include "fullwave/check.h"
 #include "program_runs.h"
+#include "worked_board.h"
 
 namespace quendrix::fullwave {
 namespace {
@@ -25,6 +27,11 @@ namespace {
 using circuit::testing::Folder;
 using circuit::testing::readFile;
 using circuit::testing::Result;
+using testing::responseOf;
+using testing::sharesOf;
+using testing::strayBoard;
+using testing::workedBoard;
+using testing::workedExample;
 
 namespace fs = std::filesystem;
 
@@ -61,16 +68,6 @@ TEST(EmMesh, FillsGapsGradedThroughEveryFixedLine) {
   const std::vector<double> merged = fullwave::smoothLines({0, 5, 5.02, 10}, 5, 1.4, 0.05);
   EXPECT_NE(std::find(merged.begin(), merged.end(), 5.01), merged.end());
   EXPECT_EQ(std::count_if(merged.begin(), merged.end(), [](double x) { return x > 4.9 && x < 5.1; }), 1);
-}
-
-// The worked example in microstrip (the built-in defaults: 3000/900 MHz, N = 5, H 0.031 in, Er 2.2).
-artwork::Layout workedExample(circuit::Method m) {
-  artwork::LayoutRequest lr;
-  const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
-  lr.fs = r.fs;
-  lr.c = r.c;
-  lr.methods = {m};
-  return artwork::buildLayouts(lr).layouts.at(0);
 }
 
 TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
@@ -206,40 +203,6 @@ TEST(EmFiles, TouchstoneReadsBackAndFaultsAreNamed) {
   EXPECT_EQ(parseSetup("method\n").fault, "the line 'method' is not 'key value'");
 }
 
-artwork::Junction sharesOf(double stub, double line) {
-  artwork::Junction j;
-  j.stub = stub;
-  j.line = line;
-  return j;
-}
-
-artwork::Layout workedExample(circuit::Method m, const artwork::Junction& shares) {
-  artwork::LayoutRequest lr;
-  const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
-  lr.fs = r.fs;
-  lr.c = r.c;
-  lr.methods = {m};
-  lr.compensation = shares;
-  return artwork::buildLayouts(lr).layouts.at(0);
-}
-
-circuit::Circuit workedBoard(const artwork::Layout& l) {
-  const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
-  WidthSearchState searches;
-  const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
-  return fullwave::boardCircuit(r.fs, r.c, l, system, searches);
-}
-
-// A circuit's response in place of a full-wave result: `count` frequencies `step` MHz apart.
-std::vector<Sample> responseOf(const circuit::Circuit& c, double step, int count) {
-  std::vector<Sample> em;
-  for (int k = 1; k <= count; ++k) {
-    const circuit::SParameters p = circuit::analyse(c, step * k, 50, 50);
-    em.push_back({step * k, p.s11, p.s21});
-  }
-  return em;
-}
-
 TEST(JunctionModel, CompensationDrawsWhatTheModelTakesAway) {
   const artwork::Junction shares = sharesOf(0.7, 0.4);
   for (const circuit::Method m : circuit::METHODS) {
@@ -286,15 +249,6 @@ TEST(JunctionModel, FitFindsTheSharesBehindAResponse) {
   for (std::size_t k = 0; k < l.lines.size(); ++k)
     EXPECT_NEAR(fit.lengths.lineExtra[k], 0.35 * (l.stubs[k].width + l.stubs[k + 1].width) / 2, 0.02 / 25.4)
         << "line " << k + 1;
-}
-
-// A stand-in for the engine: the board as the junction model draws it with shares 0.6 and 0.4,
-// and with strips whose impedances are not the designed ones (stubs behaving 4 % narrower and lines
-// 4 % wider than drawn), which no shortening can mend.
-std::vector<Sample> strayBoard(const circuit::Circuit& board, artwork::Layout l) {
-  for (artwork::DrawnStrip& s : l.stubs) s.width *= 0.96;
-  for (artwork::DrawnStrip& s : l.lines) s.width *= 1.04;
-  return responseOf(fullwave::junctionCircuit(board, l, sharesOf(0.6, 0.4)), 15.0, 400);
 }
 
 double worstInBand(const std::vector<Sample>& em) {

@@ -112,6 +112,51 @@ std::string readOrThrow(const std::string& path) {
   return *text;
 }
 
+// The simulation of one folder run with openEMS, one at a time: openEMS clears its folder when it
+// starts. The lock is held by this process and the engine it starts, and goes with them however
+// they end.
+void runSimulation(const std::string& dir, const EmSetup& setup, const std::string& python) {
+  const std::string lockPath = dir + "/openems.lock";
+  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
+  if (lock < 0) throw CheckError{"cannot open " + lockPath + ": " + std::strerror(errno)};
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    ::close(lock);
+    throw CheckError{"the simulation in " + dir + " is being run by another quendrix-em; wait for it to end"};
+  }
+  struct Unlock {
+    int fd;
+    ~Unlock() { ::close(fd); }
+  } unlock{lock};
+  std::fprintf(stderr, "quendrix-em: %s: running openEMS on %lld cells (its output goes to %s/openems.log)\n",
+               dir.c_str(), setup.cells, dir.c_str());
+  const int status = run({python, EM_SCRIPT}, dir, "openems.log");
+  if (status != 0)
+    throw CheckError{"the simulation in " + dir + " failed (status " + std::to_string(status) + "); see " + dir +
+                     "/openems.log"};
+}
+
+// The samples of a file of a folder read by `parse`, or its fault as the check's error.
+SamplesResult readSamples(const std::string& path, SamplesResult (*parse)(const std::string&)) {
+  SamplesResult samples = parse(readOrThrow(path));
+  if (!samples.fault.empty()) throw CheckError{path + ": " + samples.fault};
+  return samples;
+}
+
+// The table of one folder, with a caution when the engine's log says the run's time limit ended
+// it: the result then holds what still rang.
+std::string reportTable(const std::string& dir, const EmSetup& setup, const SamplesResult& circuit,
+                        const SamplesResult& em) {
+  std::string table = figureTable(setup, circuit.samples, em.samples, em.cells, em.seconds);
+  std::ifstream log(dir + "/openems.log", std::ios::binary);
+  std::ostringstream logText;
+  logText << log.rdbuf();
+  if (logText.str().find("was reached before the end-criteria") != std::string::npos)
+    table.insert(table.find('\n') + 1, "# " + setup.method +
+                                           ": the run reached its time limit before the energy in the box had "
+                                           "fallen as far as asked; what still rang is cut off\n");
+  return table;
+}
+
 // One folder: run (unless only reporting), read back, write em.s2p, and the table.
 void checkFolder(const std::string& dir, bool report, const std::string& python) {
   const std::string setupPath = dir + "/" + EM_SETUP;
@@ -119,48 +164,18 @@ void checkFolder(const std::string& dir, bool report, const std::string& python)
   if (!setup.fault.empty()) throw CheckError{setupPath + ": " + setup.fault};
   const std::string resultPath = dir + "/" + EM_RESULT;
   if (!report) {
-    // One simulation a folder at a time: openEMS clears its folder when it starts. The lock is
-    // held by this process and the engine it starts, and goes with them however they end.
-    const std::string lockPath = dir + "/openems.lock";
-    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
-    if (lock < 0) throw CheckError{"cannot open " + lockPath + ": " + std::strerror(errno)};
-    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-      ::close(lock);
-      throw CheckError{"the simulation in " + dir + " is being run by another quendrix-em; wait for it to end"};
-    }
-    struct Unlock {
-      int fd;
-      ~Unlock() { ::close(fd); }
-    } unlock{lock};
-    std::fprintf(stderr, "quendrix-em: %s: running openEMS on %lld cells (its output goes to %s/openems.log)\n",
-                 dir.c_str(), setup.setup.cells, dir.c_str());
-    const int status = run({python, EM_SCRIPT}, dir, "openems.log");
-    if (status != 0)
-      throw CheckError{"the simulation in " + dir + " failed (status " + std::to_string(status) + "); see " + dir +
-                       "/openems.log"};
+    runSimulation(dir, setup.setup, python);
   } else if (!isFile(resultPath)) {
     throw CheckError{dir + " holds no result (" + EM_RESULT + "): run quendrix-em without --report"};
   }
-  const SamplesResult em = parseResult(readOrThrow(resultPath));
-  if (!em.fault.empty()) throw CheckError{resultPath + ": " + em.fault};
-  const std::string circuitPath = dir + "/" + EM_CIRCUIT;
-  const SamplesResult circuit = parseTouchstone(readOrThrow(circuitPath));
-  if (!circuit.fault.empty()) throw CheckError{circuitPath + ": " + circuit.fault};
+  const SamplesResult em = readSamples(resultPath, parseResult);
+  const SamplesResult circuit = readSamples(dir + "/" + EM_CIRCUIT, parseTouchstone);
 
   const std::string comment = setup.setup.filter ? setup.setup.method + " artwork" : "the line check";
   try {
     const std::string name = dir + "/" + EM_TOUCHSTONE;
     cli::Placement placement({{name, touchstone(em.samples, setup.setup.z0, comment), name}});
-    std::string table = figureTable(setup.setup, circuit.samples, em.samples, em.cells, em.seconds);
-    // A run the time limit ended says so in the engine's log: the result holds what still rang.
-    std::ifstream log(dir + "/openems.log", std::ios::binary);
-    std::ostringstream logText;
-    logText << log.rdbuf();
-    if (logText.str().find("was reached before the end-criteria") != std::string::npos)
-      table.insert(table.find('\n') + 1, "# " + setup.setup.method +
-                                             ": the run reached its time limit before the energy in the box had "
-                                             "fallen as far as asked; what still rang is cut off\n");
-    cli::writeStandardOutput(table);
+    cli::writeStandardOutput(reportTable(dir, setup.setup, circuit, em));
     placement.complete();
   } catch (const OptionError& e) {
     throw CheckError{e.option + ": " + e.what};

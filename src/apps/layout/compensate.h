@@ -14,7 +14,8 @@ struct FullWaveDrawing {
   std::vector<artwork::Layout> layouts;  // one per method asked for, in their order
   std::string report;  // two lines a method on the fit and the tuning, for standard output
 };
-// Throws OptionError for a result that cannot be read or belongs to another design.
+// Throws OptionError for a result that cannot be read or belongs to another design, and for a
+// board with a strip that cannot be realized.
 FullWaveDrawing drawByFullWave(const LayoutOptions& o);
 
 }  // namespace quendrix::layout

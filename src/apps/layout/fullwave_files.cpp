@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "artwork/files.h"
 #include "fullwave/compensation.h"
+#include "fullwave/workflow.h"
 #include "fullwave/em.h"
 #include "cli/options.h"
 
@@ -69,7 +71,69 @@ FitInput readFitInput(const std::string& dir, Method m, const char* option) {
   return in;
 }
 
-std::string designPart(const std::string& summary) { return summary.substr(0, summary.find(", junctions compensated")); }
+cli::OptionError unrealizableStrip(const BoardFault& fault, const Construction& c) {
+  char z[32];
+  std::snprintf(z, sizeof z, "%.3f", fault.strip.z);
+  return OptionError{c.medium == Medium::stripline ? "--stripline" : "--microstrip",
+                     std::string(circuit::methodName(fault.method)) + " " + fault.strip.strip + " (" + z +
+                         " ohms) needs an unrealizable strip width"};
+}
+
+namespace {
+
+// What quendrix-em judges a filter's result by: the design's band, and the skirt of the design
+// when its N was derived from one, else the defaults file's, with its mirror image about f0,
+// where the stub filter's response is the same; the ripple as the files state it.
+EmBand filterBand(const FilterSpec& fs, const FilterSpec& stated, const Defaults& defaults) {
+  EmBand band;
+  band.f0 = fs.f0;
+  band.flow = fs.flow;
+  band.fhigh = fs.fhigh;
+  // The skirt of record; its mirror image about f0, where the stub filter's response is the same.
+  const double skirt = skirtOfRecord(fs, defaults).f1;
+  if (skirt > 0 && (skirt < fs.flow || skirt > fs.fhigh) && skirt < 2.0 * fs.f0) {
+    band.skirt = skirt;
+    band.mirror = 2.0 * static_cast<double>(fs.f0) - skirt;
+  }
+  band.ripple = stated.ripple;
+  return band;
+}
+
+// One simulation: its model, the circuit between the same ports, and what that circuit is.
+struct Simulation {
+  EmModel model;
+  circuit::Circuit circuit;
+  std::string comment;
+};
+
+// The line check: a line of the system impedance (`system`, the feed lines' strip) from port to
+// port of layout l.
+Simulation lineSimulation(const Layout& l, const circuit::StudyRequest& r, const Strip& system, const EmSettings& s) {
+  Simulation sim;
+  sim.model = emLineModel(l, r.fs, r.c, s);
+  sim.circuit.f0 = r.fs.f0;
+  sim.circuit.zSource = sim.circuit.zLoad = r.fs.z0;
+  const double length = l.feed2.x + l.feed2.length - l.feed1.x;
+  sim.circuit.elements.push_back(circuit::stripElement(r.c, system, length, false, 1));
+  sim.comment = "a line of the system impedance from port to port";
+  return sim;
+}
+
+// The board of layout l, with the circuit it was designed as; throws OptionError for a strip of it
+// that cannot be realized.
+Simulation boardSimulation(const Layout& l, const circuit::StudyRequest& r, const Strip& system,
+                           WidthSearchState& searches, const EmSettings& s) {
+  Simulation sim;
+  sim.model = emModel(l, r.fs, r.c, s);
+  BoardCircuit board = boardCircuit(r.fs, r.c, l, system, searches);
+  if (board.fault) throw unrealizableStrip(*board.fault, r.c);
+  sim.circuit = std::move(board.circuit);
+  sim.comment = std::string(circuit::methodName(l.method)) + " design as dimensioned (no junction effects), " +
+                "with its feed lines";
+  return sim;
+}
+
+}  // namespace
 
 std::vector<std::string> emFiles(const std::string& folder, const std::vector<Layout>& layouts,
                                  const circuit::StudyRequest& r, const Defaults& defaults, bool coarse, bool line,
@@ -77,50 +141,25 @@ std::vector<std::string> emFiles(const std::string& folder, const std::vector<La
   std::vector<std::string> written;
   EmSettings settings;
   settings.coarse = coarse;
-  const FilterSpec& fs = r.fs;
-  FilterSpec stated = fs;
-  stated.ripple = statedRipple(fs);
+  FilterSpec stated = r.fs;
+  stated.ripple = statedRipple(r.fs);
   WidthSearchState searches;
   makeFolder(folder);
-  EmBand band;
-  band.f0 = fs.f0;
-  band.flow = fs.flow;
-  band.fhigh = fs.fhigh;
-  // The skirt of the design when its N was derived from one, else the defaults file's; its mirror
-  // image about f0, where the stub filter's response is the same.
-  const double skirt = skirtOfRecord(fs, defaults).f1;
-  if (skirt > 0 && (skirt < fs.flow || skirt > fs.fhigh) && skirt < 2.0 * fs.f0) {
-    band.skirt = skirt;
-    band.mirror = 2.0 * static_cast<double>(fs.f0) - skirt;
-  }
-  band.ripple = stated.ripple;
+  EmBand band = filterBand(r.fs, stated, defaults);
+  band.filter = !line;
   // The feed lines as the layouts synthesized them: the system impedance's strip.
-  const Strip system = synthesizeStrip(r.c, fs.f0, fs.z0, searches);
+  const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
+  // Per method, or the line check once.
   for (const Layout& l : layouts) {
     const std::string dir = folder + "/" + (line ? "line" : methodFolder(l.method));
-    circuit::Circuit circuit;
-    std::string comment;
-    EmModel model;
-    if (line) {
-      model = emLineModel(l, fs, r.c, settings);
-      circuit.f0 = fs.f0;
-      circuit.zSource = circuit.zLoad = fs.z0;
-      const double length = l.feed2.x + l.feed2.length - l.feed1.x;
-      circuit.elements.push_back(circuit::stripElement(r.c, system, length, false, 1));
-      comment = "a line of the system impedance from port to port";
-      band.filter = false;
-    } else {
-      model = emModel(l, fs, r.c, settings);
-      circuit = boardCircuit(fs, r.c, l, system, searches);
-      comment = std::string(circuit::methodName(l.method)) + " design as dimensioned (no junction effects), " +
-                "with its feed lines";
-    }
+    const Simulation sim =
+        line ? lineSimulation(l, r, system, settings) : boardSimulation(l, r, system, searches, settings);
     makeFolder(dir);
     written.push_back(dir);
-    files.push_back({dir + "/" + EM_SCRIPT, emScript(model), "--openems"});
-    files.push_back({dir + "/" + EM_CIRCUIT, circuitTouchstone(model, circuit, comment), "--openems"});
+    files.push_back({dir + "/" + EM_SCRIPT, emScript(sim.model), "--openems"});
+    files.push_back({dir + "/" + EM_CIRCUIT, circuitTouchstone(sim.model, sim.circuit, sim.comment), "--openems"});
     files.push_back({dir + "/" + EM_SETUP,
-                     emSetupFile(model, band, line ? "line" : circuit::methodName(l.method), l.compensation,
+                     emSetupFile(sim.model, band, line ? "line" : circuit::methodName(l.method), l.compensation,
                                  layoutSummary(l, stated, r.c)),
                      "--openems"});
     if (line) break;

@@ -7,27 +7,27 @@
 #include <vector>
 
 #include "artwork/geometry.h"
+#include "cli/options.h"
 #include "cli/placement.h"
-#include "fullwave/em_result.h"
 #include "circuit/study.h"
+#include "fullwave/workflow.h"
 
 namespace quendrix::layout {
 
 // What a fit needs from a full-wave check of method m in DIR/M: the shares the artwork was drawn
-// with, the design it was drawn for, and the samples.
-struct FitInput {
-  std::string folder, design;
-  artwork::Junction drawn;
-  std::vector<fullwave::Sample> samples;
-};
-FitInput readFitInput(const std::string& dir, circuit::Method m, const char* option = "--compensate-em");
+// with, the design it was drawn for, and the samples. Throws OptionError naming `option` for a
+// file that cannot be read or says too little.
+fullwave::FitInput readFitInput(const std::string& dir, circuit::Method m, const char* option = "--compensate-em");
 
-// A layout's summary without its compensation: the design itself.
-std::string designPart(const std::string& summary);
+// A strip of a board that cannot be realized, in the words of the other layout errors: the
+// construction's option (--microstrip, --stripline) and "METHOD STRIP (Z ohms) needs an
+// unrealizable strip width".
+cli::OptionError unrealizableStrip(const fullwave::BoardFault& fault, const Construction& c);
 
 // The full-wave check's files, per method M in DIR/M (or the line check in DIR/line): the
 // openEMS script, the circuit's response between the same ports, and the set-up quendrix-em reads.
-// Gives the folders written.
+// Gives the folders written. Throws OptionError for a folder that cannot be made, and for a board
+// with a strip that cannot be realized (unrealizableStrip).
 std::vector<std::string> emFiles(const std::string& folder, const std::vector<artwork::Layout>& layouts,
                                  const circuit::StudyRequest& r, const Defaults& defaults, bool coarse, bool line,
                                  std::vector<cli::Output>& files);
