@@ -9,8 +9,8 @@
 
 namespace quendrix::cli {
 
-void addOptions(std::vector<OptionSpec>& table, std::span<const OptionSpec> options, int group) {
-  for (OptionSpec o : options) {
+void addOptions(std::vector<KnownOption>& table, std::span<const KnownOption> options, int group) {
+  for (KnownOption o : options) {
     o.group = group;
     table.push_back(o);
   }

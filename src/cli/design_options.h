@@ -13,13 +13,13 @@
 namespace quendrix::cli {
 
 // The options, each program adding them to the ones it knows with a group of its own.
-inline constexpr OptionSpec ELECTRICAL_OPTIONS[] = {{"--f0", true},    {"--bw", true},   {"--response", true},
+inline constexpr KnownOption ELECTRICAL_OPTIONS[] = {{"--f0", true},    {"--bw", true},   {"--response", true},
                                                     {"--ripple", true}, {"--n", true},    {"--skirt", true},
                                                     {"--attenuation", true}, {"--z0", true}};
-inline constexpr OptionSpec CONSTRUCTION_OPTIONS[] = {
+inline constexpr KnownOption CONSTRUCTION_OPTIONS[] = {
     {"--microstrip", false}, {"--stripline", false}, {"--h", true}, {"--er", true}, {"--t", true}};
 // Appends options to a program's table with the program's group.
-void addOptions(std::vector<OptionSpec>& table, std::span<const OptionSpec> options, int group);
+void addOptions(std::vector<KnownOption>& table, std::span<const KnownOption> options, int group);
 
 // The complete electrical data from the options over the defaults d: the band values derived, n
 // entered or derived from the skirt attenuation. Throws OptionError for the first option at fault,

@@ -7,7 +7,7 @@
 
 namespace quendrix::cli {
 
-std::vector<Argument> scanArguments(const std::vector<std::string>& args, std::span<const OptionSpec> known) {
+std::vector<Argument> scanArguments(const std::vector<std::string>& args, std::span<const KnownOption> known) {
   std::vector<Argument> out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     Argument a;
@@ -18,13 +18,13 @@ std::vector<Argument> scanArguments(const std::vector<std::string>& args, std::s
     }
     const std::size_t eq = a.text.find('=');
     a.name = a.text.substr(0, eq);
-    const auto spec = std::find_if(known.begin(), known.end(), [&](const OptionSpec& o) { return a.name == o.name; });
-    if (spec == known.end()) {
+    const auto found = std::find_if(known.begin(), known.end(), [&](const KnownOption& o) { return a.name == o.name; });
+    if (found == known.end()) {
       a.kind = Argument::Kind::UNKNOWN;
     } else {
       a.kind = Argument::Kind::OPTION;
-      a.spec = &*spec;
-      if (!spec->valued) {
+      a.option = &*found;
+      if (!found->valued) {
         if (eq != std::string::npos) a.fault = Argument::Fault::TAKES_NO_VALUE;
       } else if (eq != std::string::npos) {
         a.value = a.text.substr(eq + 1);

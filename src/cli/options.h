@@ -25,7 +25,7 @@ struct OptionError {
 
 // An option a program knows: its name, whether it takes a value, and a group of the program's
 // own (which part of the program judges it).
-struct OptionSpec {
+struct KnownOption {
   const char* name;
   bool valued;
   int group = 0;
@@ -34,7 +34,7 @@ struct OptionSpec {
 // One argument as scanned.
 struct Argument {
   enum class Kind {
-    OPTION,   // a known option (spec says which), with its value when it takes one
+    OPTION,   // a known option (`option` says which), with its value when it takes one
     UNKNOWN,  // --name that the program does not know
     OPERAND,  // anything else: not --name (a lone "--" included)
   };
@@ -47,14 +47,14 @@ struct Argument {
   Fault fault = Fault::NONE;
   std::string text;   // as typed (the option's word, with =VALUE when so written)
   std::string name;   // OPTION and UNKNOWN: the name before any '='
-  const OptionSpec* spec = nullptr;  // OPTION
+  const KnownOption* option = nullptr;  // OPTION: which one
   std::string value;  // OPTION, valued: its value
   bool inline_ = false;  // the value was given as --name=VALUE
 };
 
 // The arguments in their order. A valued option takes the next argument as its value, whatever it
 // looks like; --name=VALUE gives it in the same word.
-std::vector<Argument> scanArguments(const std::vector<std::string>& args, std::span<const OptionSpec> known);
+std::vector<Argument> scanArguments(const std::vector<std::string>& args, std::span<const KnownOption> known);
 
 // An argument at fault in the tools' words: an operand where none is taken ("unexpected
 // argument"), an unknown option ("unknown option (see --help)"), a flag with a value ("takes no

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using Kind = Argument::Kind;
 using Fault = Argument::Fault;
 
-const OptionSpec KNOWN[] = {{"--f0", true, 1}, {"--seed", true, 2}, {"--microstrip", false, 1}, {"--mm", false, 3}};
+const KnownOption KNOWN[] = {{"--f0", true, 1}, {"--seed", true, 2}, {"--microstrip", false, 1}, {"--mm", false, 3}};
 
 // What the scanner makes of an argument list, case by case: kinds, faults, values, and which
 // words a valued option takes.
@@ -65,7 +65,7 @@ TEST(Scanner, TellsOptionsOperandsAndTheirFaults) {
 
 TEST(Scanner, GivenOptionsTakeTheLastOfAGroupAndKeepTheOrderOfAll) {
   const std::vector<Argument> a = scanArguments({"--f0", "1", "--seed", "7", "--f0=2", "--mm"}, KNOWN);
-  const GivenOptions design(a, [](const Argument& x) { return x.kind == Kind::OPTION && x.spec->group == 1; });
+  const GivenOptions design(a, [](const Argument& x) { return x.kind == Kind::OPTION && x.option->group == 1; });
   EXPECT_TRUE(design.has("--f0"));
   EXPECT_FALSE(design.has("--seed"));  // another group's
   EXPECT_EQ(design.value("--f0"), "2");

@@ -212,7 +212,7 @@ int emMain(const std::vector<std::string>& args) {
     return cli::printHelp(emHelp());
   }
   try {
-    static const cli::OptionSpec OPTIONS[] = {{"--report", false}, {"--python", true}};
+    static const cli::KnownOption OPTIONS[] = {{"--report", false}, {"--python", true}};
     bool report = false;
     std::optional<std::string> python, dir;
     for (const cli::Argument& a : cli::scanArguments(args, OPTIONS)) {

@@ -42,15 +42,15 @@ const Refused REFUSED[] = {
 // Which part of the program judges an option.
 enum Group { OWN, NOT_OURS, DESIGN };
 
-const cli::OptionSpec LAYOUT_OPTIONS[] = {
+const cli::KnownOption LAYOUT_OPTIONS[] = {
     {"--method", true},     {"--prefix", true},        {"--feed-length", true}, {"--via-drill", true},
     {"--via-pad", true},    {"--via-pitch", true},     {"--openems", true},     {"--shares", true},
     {"--compensate-em", true}, {"--earlier-em", true}, {"--mm", false},         {"--table", false},
     {"--em-coarse", false}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false}};
 
 // The options of quendrix-layout in their groups: its own, the refused ones, and the design's.
-std::vector<cli::OptionSpec> layoutOptions() {
-  std::vector<cli::OptionSpec> table;
+std::vector<cli::KnownOption> layoutOptions() {
+  std::vector<cli::KnownOption> table;
   cli::addOptions(table, LAYOUT_OPTIONS, OWN);
   for (const Refused& r : REFUSED) table.push_back({r.name, false, NOT_OURS});
   cli::addOptions(table, cli::ELECTRICAL_OPTIONS, DESIGN);
@@ -58,7 +58,7 @@ std::vector<cli::OptionSpec> layoutOptions() {
   return table;
 }
 
-bool inGroup(const cli::Argument& a, Group g) { return a.kind == cli::Argument::Kind::OPTION && a.spec->group == g; }
+bool inGroup(const cli::Argument& a, Group g) { return a.kind == cli::Argument::Kind::OPTION && a.option->group == g; }
 
 // The layout's own options and the refused ones judged first, in the order given.
 void checkOwnArguments(const std::vector<cli::Argument>& arguments) {
@@ -129,7 +129,7 @@ Junction parseShares(const std::string& text) {
 }  // namespace
 
 LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
-  const std::vector<cli::OptionSpec> known = layoutOptions();
+  const std::vector<cli::KnownOption> known = layoutOptions();
   const std::vector<cli::Argument> arguments = cli::scanArguments(args, known);
   checkOwnArguments(arguments);
   Split s;

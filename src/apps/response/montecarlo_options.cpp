@@ -15,13 +15,13 @@ namespace {
 
 // The study's options, judged apart from (and before) the response's.
 constexpr int STUDY = 100;
-const cli::OptionSpec STUDY_OPTIONS[] = {
+const cli::KnownOption STUDY_OPTIONS[] = {
     {"--monte-carlo", true, STUDY}, {"--tol-er", true, STUDY},    {"--tol-h", true, STUDY},
     {"--tol-t", true, STUDY},       {"--tol-w", true, STUDY},     {"--tol-len", true, STUDY},
     {"--max-loss", true, STUDY},    {"--seed", true, STUDY},      {"--threads", true, STUDY},
     {"--samples", true, STUDY},     {"--tol-w-local", false, STUDY}, {"--normal", false, STUDY}};
 
-bool inStudy(const cli::Argument& a) { return a.kind == cli::Argument::Kind::OPTION && a.spec->group == STUDY; }
+bool inStudy(const cli::Argument& a) { return a.kind == cli::Argument::Kind::OPTION && a.option->group == STUDY; }
 
 template <typename Whole>
 Whole wholeValue(const std::string& name, const std::string& text) {
@@ -41,7 +41,7 @@ double tolerance(const std::string& name, const std::string& text) {
 }  // namespace
 
 MonteCarloOptions takeMonteCarloOptions(const std::vector<std::string>& args) {
-  std::vector<cli::OptionSpec> known = requestOptions();
+  std::vector<cli::KnownOption> known = requestOptions();
   known.insert(known.end(), std::begin(STUDY_OPTIONS), std::end(STUDY_OPTIONS));
   const std::vector<cli::Argument> arguments = cli::scanArguments(args, known);
   for (const cli::Argument& a : arguments) {
@@ -68,7 +68,7 @@ MonteCarloOptions takeMonteCarloOptions(const std::vector<std::string>& args) {
     }
     // Every other argument in its words, a response option's value staying with it.
     o.rest.push_back(a.text);
-    if (a.kind == cli::Argument::Kind::OPTION && a.spec->valued && !a.inline_ && a.fault == cli::Argument::Fault::NONE)
+    if (a.kind == cli::Argument::Kind::OPTION && a.option->valued && !a.inline_ && a.fault == cli::Argument::Fault::NONE)
       o.rest.push_back(a.value);
   }
   const auto has = [&](const char* name) { return study.has(name); };

@@ -84,14 +84,14 @@ namespace {
 // Which part of the program judges an option.
 enum Group { DESIGN, RESPONSE };
 
-const cli::OptionSpec RESPONSE_OPTIONS[] = {
+const cli::KnownOption RESPONSE_OPTIONS[] = {
     {"--load", true}, {"--tand", true}, {"--rho", true},        {"--roughness", true}, {"--from", true},
     {"--to", true},   {"--points", true}, {"--touchstone", true}, {"--svg", true}};
 
 }  // namespace
 
-std::vector<cli::OptionSpec> requestOptions() {
-  std::vector<cli::OptionSpec> table;
+std::vector<cli::KnownOption> requestOptions() {
+  std::vector<cli::KnownOption> table;
   cli::addOptions(table, cli::ELECTRICAL_OPTIONS, DESIGN);
   cli::addOptions(table, cli::CONSTRUCTION_OPTIONS, DESIGN);
   cli::addOptions(table, RESPONSE_OPTIONS, RESPONSE);
@@ -176,7 +176,7 @@ void outputOptions(const cli::GivenOptions& p, Request& r) {
 }  // namespace
 
 Request parseRequest(const std::vector<std::string>& args, const Defaults& d) {
-  const std::vector<cli::OptionSpec> known = requestOptions();
+  const std::vector<cli::KnownOption> known = requestOptions();
   const std::vector<cli::Argument> arguments = cli::scanArguments(args, known);
   for (const cli::Argument& a : arguments) cli::throwIfAtFault(a);
   const cli::GivenOptions p(arguments, [](const cli::Argument&) { return true; });

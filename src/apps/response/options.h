@@ -25,7 +25,7 @@ struct Request : circuit::StudyRequest {
 std::string helpText();
 
 // The options parseRequest knows, in their groups.
-std::vector<cli::OptionSpec> requestOptions();
+std::vector<cli::KnownOption> requestOptions();
 
 // The request from the arguments (without the program name) over the defaults d. Throws
 // OptionError for the first option at fault.
