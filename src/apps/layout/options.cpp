@@ -85,7 +85,7 @@ void checkDesignArguments(const std::vector<cli::Argument>& arguments) {
 // What was given, by name, the last one winning.
 struct Split {
   cli::GivenOptions own, design;
-  bool mm = false, table = false, emCoarse = false, emLine = false, compensate = false, tuneWidths = false;
+  bool mm = false;  // lengths in millimetres
   std::optional<std::string> value(const std::string& name) const {
     return own.has(name) ? std::optional<std::string>(own.value(name)) : std::nullopt;
   }
@@ -126,41 +126,29 @@ Junction parseShares(const std::string& text) {
   return j;
 }
 
-}  // namespace
-
-LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
-  const std::vector<cli::KnownOption> known = layoutOptions();
-  const std::vector<cli::Argument> arguments = cli::scanArguments(args, known);
-  checkOwnArguments(arguments);
-  Split s;
-  s.own = cli::GivenOptions(arguments, [](const cli::Argument& a) { return inGroup(a, OWN); });
-  s.design = cli::GivenOptions(arguments, [](const cli::Argument& a) { return inGroup(a, DESIGN); });
-  s.mm = s.own.has("--mm");
-  s.table = s.own.has("--table");
-  s.emCoarse = s.own.has("--em-coarse");
-  s.emLine = s.own.has("--em-line");
-  s.compensate = s.own.has("--compensate");
-  s.tuneWidths = s.own.has("--tune-widths");
-
-  LayoutRequest lr;
+// The methods drawn (--method).
+std::vector<Method> methodsOption(const Split& s) {
   const std::string method = s.value("--method").value_or("both");
-  if (method == "matthaei") {
-    lr.methods = {Method::MATTHAEI};
-  } else if (method == "cristal") {
-    lr.methods = {Method::CRISTAL};
-  } else if (method == "both") {
-    lr.methods = {Method::MATTHAEI, Method::CRISTAL};
-  } else {
-    throw OptionError{"--method", "'" + method + "' is none of matthaei, cristal and both"};
-  }
-  const std::string prefix = s.value("--prefix").value_or("");
-  if (s.value("--prefix") && prefix.empty()) throw OptionError{"--prefix", "needs a file name prefix"};
-  const std::string emFolder = s.value("--openems").value_or("");
-  if (s.value("--openems") && emFolder.empty()) throw OptionError{"--openems", "needs a folder"};
-  if (prefix.empty() && !s.table && emFolder.empty())
+  if (method == "matthaei") return {Method::MATTHAEI};
+  if (method == "cristal") return {Method::CRISTAL};
+  if (method == "both") return {Method::MATTHAEI, Method::CRISTAL};
+  throw OptionError{"--method", "'" + method + "' is none of matthaei, cristal and both"};
+}
+
+// What is written: the files, the table, the full-wave set-up.
+void outputOptions(const Split& s, LayoutOptions& o) {
+  o.prefix = s.value("--prefix").value_or("");
+  if (s.value("--prefix") && o.prefix.empty()) throw OptionError{"--prefix", "needs a file name prefix"};
+  o.emFolder = s.value("--openems").value_or("");
+  if (s.value("--openems") && o.emFolder.empty()) throw OptionError{"--openems", "needs a folder"};
+  if (o.prefix.empty() && !o.table && o.emFolder.empty())
     throw OptionError{"--prefix", "is needed (or --table or --openems): nothing to write"};
-  if ((s.emCoarse || s.emLine) && emFolder.empty())
-    throw OptionError{s.emCoarse ? "--em-coarse" : "--em-line", "is an option of the full-wave check: give --openems DIR"};
+  if ((o.emCoarse || o.emLine) && o.emFolder.empty())
+    throw OptionError{o.emCoarse ? "--em-coarse" : "--em-line", "is an option of the full-wave check: give --openems DIR"};
+}
+
+// The feed lines and the vias, in inches.
+void drawingOptions(const Split& s, LayoutRequest& lr) {
   lr.feedLength = lengthOption(s, "--feed-length", false);
   lr.vias.drill = lengthOption(s, "--via-drill", false).value_or(DEFAULT_VIAS.drill);
   lr.vias.pad = lengthOption(s, "--via-pad", false).value_or(DEFAULT_VIAS.pad);
@@ -171,62 +159,74 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
   if (!(lr.vias.pitch >= lr.vias.pad))
     throw OptionError{"--via-pitch", lengthSaid(lr.vias.pitch, s.mm) + " must be at least the pad (" +
                                          lengthSaid(lr.vias.pad, s.mm) + ")"};
+}
 
-  // The design and construction, judged as quendrix-response judges them.
-  const Defaults defaults = cli::toolDefaults();
+// The design and construction, judged as quendrix-response judges them, over the defaults file:
+// a construction is needed, microstrip for the full-wave check, and impedances the network
+// arithmetic takes (the strips of the methods asked for are checked as they are drawn).
+void designOptions(const std::vector<cli::Argument>& arguments, const Split& s, LayoutOptions& o) {
+  o.defaults = cli::toolDefaults();
   checkDesignArguments(arguments);
   cli::checkConstructionFlags(s.design);
-  circuit::StudyRequest r;
+  circuit::StudyRequest& r = o.r;
   std::string f0Said;
-  r.fs = cli::electricalData(s.design, defaults, f0Said);
-  const cli::ConstructionData construction = cli::constructionData(s.design, defaults);
+  r.fs = cli::electricalData(s.design, o.defaults, f0Said);
+  const cli::ConstructionData construction = cli::constructionData(s.design, o.defaults);
   r.physical = construction.physical;
   r.c = construction.c;
   if (!r.physical)
     throw OptionError{"--microstrip/--stripline", "one is needed: an ideal design has no artwork"};
-  if (!emFolder.empty() && r.c.medium != Medium::microstrip)
+  if (!o.emFolder.empty() && r.c.medium != Medium::microstrip)
     throw OptionError{"--openems", "the full-wave check is set up for microstrip (ports on microstrip feed lines "
                                    "over one ground plane); give --microstrip"};
-  // The impedances checked as quendrix-response checks them, with its messages (none out of
-  // single precision); the strips of the methods asked for are checked as they are drawn.
   const ElectricalDesign ed = electricalSynthesis(r.fs);
   for (const Method m : METHODS) {
     if (const std::optional<ImpedanceFault> f = impedanceFault(r.fs, ed, m)) throw cli::impedanceError(*f, r.fs);
   }
-  lr.fs = r.fs;
-  lr.c = r.c;
-
-
-  // The junction compensation: the shares given, the default ones, or per method the ones fitted
-  // to a full-wave result of the artwork.
-  const std::optional<std::string> sharesText = s.value("--shares");
-  const std::optional<std::string> fitFolder = s.value("--compensate-em");
-  if ((sharesText ? 1 : 0) + (fitFolder ? 1 : 0) + (s.compensate ? 1 : 0) > 1)
-    throw OptionError{"--compensate", "give only one of --compensate, --shares and --compensate-em"};
-  if ((s.tuneWidths || s.own.has("--earlier-em")) && !fitFolder)
-    throw OptionError{s.tuneWidths ? "--tune-widths" : "--earlier-em",
-                      std::string(s.tuneWidths ? "tunes the widths" : "teaches the tuning") +
-                          " with a full-wave result: give it with --compensate-em DIR"};
-  if (sharesText) lr.compensation = parseShares(*sharesText);
-  if (s.compensate) lr.compensation = DEFAULT_SHARES;
-
-  LayoutOptions o;
-  o.lr = lr;
-  o.r = r;
-  o.defaults = defaults;
+  o.lr.fs = r.fs;
+  o.lr.c = r.c;
   o.stated = r.fs;
   o.stated.ripple = statedRipple(r.fs);  // a Butterworth design is stated at its 3 dB edges
-  o.prefix = prefix;
-  o.emFolder = emFolder;
-  o.mm = s.mm;
-  o.table = s.table;
-  o.emCoarse = s.emCoarse;
-  o.emLine = s.emLine;
-  o.compensate = s.compensate;
-  o.tuneWidths = s.tuneWidths;
-  o.sharesText = sharesText;
-  o.fitFolder = fitFolder;
+}
+
+// The junction compensation: the shares given, the default ones, or per method the ones fitted
+// to a full-wave result of the artwork.
+void compensationOptions(const Split& s, LayoutOptions& o) {
+  o.sharesText = s.value("--shares");
+  o.fitFolder = s.value("--compensate-em");
   o.earlier = s.own.values("--earlier-em");
+  if ((o.sharesText ? 1 : 0) + (o.fitFolder ? 1 : 0) + (o.compensate ? 1 : 0) > 1)
+    throw OptionError{"--compensate", "give only one of --compensate, --shares and --compensate-em"};
+  if ((o.tuneWidths || !o.earlier.empty()) && !o.fitFolder)
+    throw OptionError{o.tuneWidths ? "--tune-widths" : "--earlier-em",
+                      std::string(o.tuneWidths ? "tunes the widths" : "teaches the tuning") +
+                          " with a full-wave result: give it with --compensate-em DIR"};
+  if (o.sharesText) o.lr.compensation = parseShares(*o.sharesText);
+  if (o.compensate) o.lr.compensation = DEFAULT_SHARES;
+}
+
+}  // namespace
+
+LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
+  const std::vector<cli::KnownOption> known = layoutOptions();
+  const std::vector<cli::Argument> arguments = cli::scanArguments(args, known);
+  checkOwnArguments(arguments);
+  Split s;
+  s.own = cli::GivenOptions(arguments, [](const cli::Argument& a) { return inGroup(a, OWN); });
+  s.design = cli::GivenOptions(arguments, [](const cli::Argument& a) { return inGroup(a, DESIGN); });
+  s.mm = s.own.has("--mm");
+  LayoutOptions o;
+  o.mm = s.mm;
+  o.table = s.own.has("--table");
+  o.emCoarse = s.own.has("--em-coarse");
+  o.emLine = s.own.has("--em-line");
+  o.compensate = s.own.has("--compensate");
+  o.tuneWidths = s.own.has("--tune-widths");
+  o.lr.methods = methodsOption(s);
+  outputOptions(s, o);
+  drawingOptions(s, o.lr);
+  designOptions(arguments, s, o);
+  compensationOptions(s, o);
   return o;
 }
 
