@@ -13,6 +13,7 @@
 
 #include "cli/files.h"
 #include "cli/options.h"
+#include "design/records.h"
 
 namespace quendrix::cli {
 
@@ -75,7 +76,33 @@ int writeDirect(const std::string& path, const std::string& bytes) {
   return writeAndClose(fd, bytes);
 }
 
+// Whether two stats are of one file.
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 }  // namespace
+
+void refuseProtected(const Output& o, const Destination& d) {
+  // The file standard output goes to: the table or report would be overwritten by a file, or the
+  // file by the table.
+  struct stat out {};
+  const bool outputIsFile = ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode);
+  struct stat target {};
+  const bool exists = ::stat(d.path.c_str(), &target) == 0;
+  if (outputIsFile && exists && sameFile(out, target)) refuse(o, "it is the file standard output goes to");
+  // The defaults file of the working folder, whether it is there yet or not: a file written in its
+  // place would be read as defaults by every later run.
+  const std::string defaults(DEFAULTS_FILE);
+  struct stat def {};
+  if (::stat(defaults.c_str(), &def) == 0) {
+    if (exists && sameFile(def, target)) refuse(o, "it is the defaults file " + defaults);
+  } else if (!exists) {
+    const std::string dir = folderOf(d.path);
+    struct stat here {}, there {};
+    if (d.path.substr(dir.size()) == defaults && ::stat(".", &here) == 0 &&
+        ::stat(dir.empty() ? "." : dir.c_str(), &there) == 0 && sameFile(here, there))
+      refuse(o, "it would be read as the defaults file " + defaults);
+  }
+}
 
 Destination destinationOf(const Output& o) {
   struct stat st {};
@@ -123,6 +150,7 @@ Placement::Placement(std::vector<Output> outputs) {
   std::vector<Place> places;
   for (Output& o : outputs) {
     const Destination d = destinationOf(o);
+    refuseProtected(o, d);
     struct stat folder {};
     const std::string dir = folderOf(d.path);
     if (d.way == Way::REPLACE && ::stat(dir.empty() ? "." : dir.c_str(), &folder) == 0) {

@@ -39,6 +39,10 @@ struct Destination {
 // Where output o goes. Throws OptionError naming o.option for a target that is refused.
 Destination destinationOf(const Output& o);
 
+// Refuses (throws OptionError naming o.option) a destination that is the file standard output
+// goes to, or the defaults file of the working folder (Quendrix.DEF, there or not yet).
+void refuseProtected(const Output& o, const Destination& d);
+
 // The outputs of one run between their checks and their placement. The constructor checks every
 // target and writes every file that is replaced under its temporary name; it throws OptionError
 // for the first output at fault, with no temporary left. The destructor removes the temporaries

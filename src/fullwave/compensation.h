@@ -33,7 +33,8 @@ struct BoardCircuit {
 BoardCircuit boardCircuit(const FilterSpec& fs, const Construction& c, const Layout& l, const Strip& system,
                           WidthSearchState& searches);
 
-// A microstrip element analysed at another width (msimp under the design's cover, 10 inches up);
+// A microstrip element analysed at another width (msimp under the design's cover,
+// MICROSTRIP_COVER_HEIGHT up);
 // other elements, and one already that wide, as they are.
 void setWidth(circuit::Element& e, double width);
 

@@ -234,6 +234,12 @@ int emMain(const std::vector<std::string>& args) {
     const std::vector<std::string> folders = checkFolders(*dir);
     if (folders.empty())
       throw CheckError{*dir + " holds no simulation of quendrix-layout --openems (no " + EM_SETUP + ")"};
+    // No result may take the place of the file standard output goes to, or of the defaults file:
+    // refused before anything runs or is written.
+    for (const std::string& f : folders) {
+      const std::string name = f + "/" + EM_TOUCHSTONE;
+      cli::refuseProtected({name, "", name}, {cli::Way::REPLACE, cli::followLinks(name)});
+    }
     std::string pythonFound;
     if (!report) {
       const std::optional<std::string> p = findPython(python);
