@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "cli/defaults.h"
 #include "cli/design_options.h"
 #include "cli/options.h"
@@ -153,6 +155,9 @@ void drawingOptions(const Split& s, LayoutRequest& lr) {
   lr.vias.drill = lengthOption(s, "--via-drill", false).value_or(DEFAULT_VIAS.drill);
   lr.vias.pad = lengthOption(s, "--via-pad", false).value_or(DEFAULT_VIAS.pad);
   lr.vias.pitch = lengthOption(s, "--via-pitch", false).value_or(DEFAULT_VIAS.pitch);
+  if (!(lr.vias.drill >= MIN_VIA_DRILL))
+    throw OptionError{"--via-drill", lengthSaid(lr.vias.drill, s.mm) + " is below the smallest drill, " +
+                                         lengthSaid(MIN_VIA_DRILL, s.mm)};
   if (!(lr.vias.pad > lr.vias.drill))
     throw OptionError{"--via-pad", lengthSaid(lr.vias.pad, s.mm) + " must be wider than the drill (" +
                                        lengthSaid(lr.vias.drill, s.mm) + ")"};
@@ -189,6 +194,13 @@ void designOptions(const std::vector<cli::Argument>& arguments, const Split& s, 
   o.stated.ripple = statedRipple(r.fs);  // a Butterworth design is stated at its 3 dB edges
 }
 
+// Two names of one folder: the same name, or the same folder on the disk.
+bool sameFolder(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // The junction compensation: the shares given, the default ones, or per method the ones fitted
 // to a full-wave result of the artwork.
 void compensationOptions(const Split& s, LayoutOptions& o) {
@@ -201,6 +213,17 @@ void compensationOptions(const Split& s, LayoutOptions& o) {
     throw OptionError{o.tuneWidths ? "--tune-widths" : "--earlier-em",
                       std::string(o.tuneWidths ? "tunes the widths" : "teaches the tuning") +
                           " with a full-wave result: give it with --compensate-em DIR"};
+  // --openems removes the results in the folders it writes: never those the compensation reads.
+  if (!o.emFolder.empty()) {
+    if (o.fitFolder && sameFolder(*o.fitFolder, o.emFolder))
+      throw OptionError{"--openems", "'" + o.emFolder + "' is the folder --compensate-em reads: writing the set-up "
+                                     "there would remove the result fitted; give another folder"};
+    for (const std::string& dir : o.earlier) {
+      if (sameFolder(dir, o.emFolder))
+        throw OptionError{"--openems", "'" + o.emFolder + "' is a folder --earlier-em reads: writing the set-up "
+                                       "there would remove its result; give another folder"};
+    }
+  }
   if (o.sharesText) o.lr.compensation = parseShares(*o.sharesText);
   if (o.compensate) o.lr.compensation = DEFAULT_SHARES;
 }
