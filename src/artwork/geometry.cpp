@@ -158,6 +158,47 @@ Layout placeJunctions(Layout l, const Junction& j, double feedWidth) {
   return l;
 }
 
+// The first strip, stubs before lines, that a compensation would draw no longer than 0.
+std::optional<LayoutFault> undrawableLength(const Layout& l, Medium medium) {
+  for (const bool stub : {true, false}) {
+    const std::vector<DrawnStrip>& strips = stub ? l.stubs : l.lines;
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+      if (strips[i].length > 0) continue;
+      LayoutFault f = faultOf(LayoutFault::Kind::NO_LENGTH, l.method, medium);
+      f.stub = stub;
+      f.k = static_cast<std::int32_t>(i + 1);
+      f.length = strips[i].length;
+      return f;
+    }
+  }
+  return std::nullopt;
+}
+
+// The copper must lie within MAX_BOARD_REACH of the centre: the stubs with their via pads, and,
+// once they are drawn (`feeds`), the ports. A reach that is not a number is beyond it too.
+std::optional<LayoutFault> beyondReach(const Layout& l, Medium medium, bool feeds) {
+  double reach = 0;
+  bool number = true;
+  auto take = [&](double v) {
+    if (std::isnan(v)) number = false;
+    reach = std::max(reach, v);
+  };
+  for (const DrawnStrip& s : l.stubs) {
+    take(std::abs(s.x) + s.width / 2);
+    take(s.length + l.viaRule.pad / 2);
+  }
+  if (feeds) {
+    take(std::abs(l.feed1.x));
+    take(std::abs(l.feed2.x + l.feed2.length));
+  }
+  if (number && reach <= MAX_BOARD_REACH) return std::nullopt;
+  LayoutFault f = faultOf(LayoutFault::Kind::BOARD_TOO_LARGE, l.method, medium);
+  f.length = number ? reach : std::nan("");
+  f.limit = MAX_BOARD_REACH;
+  f.feed = feeds;
+  return f;
+}
+
 // Neighbouring stubs must leave copper of the line between them: the first pair that does not.
 std::optional<LayoutFault> stubsMeet(const Layout& l, Medium medium) {
   for (std::size_t k = 0; k < l.lines.size(); ++k) {
@@ -207,6 +248,28 @@ std::optional<LayoutFault> viaPadTooWide(const Layout& l, Medium medium) {
   return std::nullopt;
 }
 
+// How many vias a row across stub end `width` wide takes (a real count, so that no pitch overflows
+// it); the pad and pitch are checked before.
+double viaCount(double width, const ViaRule& v) {
+  const double spread = width - v.pad;  // between the outer vias' centres
+  return spread == 0 ? 1 : std::ceil(spread / v.pitch) + 1;
+}
+
+// The first stub whose row of vias would hold more than MAX_VIAS_PER_END.
+std::optional<LayoutFault> tooManyVias(const Layout& l, Medium medium) {
+  for (std::size_t i = 0; i < l.stubs.size(); ++i) {
+    const double count = viaCount(l.stubs[i].width, l.viaRule);
+    if (count <= MAX_VIAS_PER_END) continue;
+    LayoutFault f = faultOf(LayoutFault::Kind::TOO_MANY_VIAS, l.method, medium);
+    f.k = static_cast<std::int32_t>(i + 1);
+    f.width = l.stubs[i].width;
+    f.count = count;
+    f.limit = MAX_VIAS_PER_END;
+    return f;
+  }
+  return std::nullopt;
+}
+
 // The rows of vias at both ends of every stub: the centres, and how many across one end.
 struct Vias {
   std::vector<Point> centres;
@@ -216,7 +279,7 @@ Vias placeVias(const std::vector<DrawnStrip>& stubs, const ViaRule& v) {
   Vias vias;
   for (const DrawnStrip& s : stubs) {
     const double spread = s.width - v.pad;  // between the outer vias' centres
-    const auto count = spread == 0 ? 1 : static_cast<std::int32_t>(std::ceil(spread / v.pitch)) + 1;
+    const auto count = static_cast<std::int32_t>(viaCount(s.width, v));
     vias.perStub.push_back(count);
     for (const double side : {1.0, -1.0}) {
       for (std::int32_t i = 0; i < count; ++i) {
@@ -246,11 +309,15 @@ std::variant<Layout, LayoutFault> drawLayout(const DimensionalPass& pass, const 
   Layout l = tunedWidths(designedLayout(pass, m, r.vias), r.compensation);
   if (auto f = undrawableWidth(l, medium)) return *f;
   l = placeJunctions(std::move(l), r.compensation, pass.system.w);
+  if (auto f = undrawableLength(l, medium)) return *f;
+  if (auto f = beyondReach(l, medium, false)) return *f;
   if (auto f = stubsMeet(l, medium)) return *f;
   const double feed = r.feedLength ? *r.feedLength : stripLength(pass.qwave, pass.system.eff);
   if (auto f = feedInsideStubs(l, feed, medium)) return *f;
   l = withFeeds(std::move(l), pass.system, feed);
+  if (auto f = beyondReach(l, medium, true)) return *f;
   if (auto f = viaPadTooWide(l, medium)) return *f;
+  if (auto f = tooManyVias(l, medium)) return *f;
   Vias vias = placeVias(l.stubs, l.viaRule);
   l.vias = std::move(vias.centres);
   l.viasPerStub = std::move(vias.perStub);

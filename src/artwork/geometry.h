@@ -48,6 +48,24 @@ struct ViaRule {
 // 0.6 mm of laminate between neighbouring holes drills safely.
 inline constexpr ViaRule DEFAULT_VIAS{0.4 / MM_PER_INCH, 0.8 / MM_PER_INCH, 1.0 / MM_PER_INCH};
 
+// The smallest drill, inches: 0.01 mm. No board maker drills a plated hole much below 0.1 mm (a
+// laser's microvia is some 0.075 mm), so the bound refuses no real via; it keeps the drill, which
+// the files write to a millionth of their unit, from reading 0 there.
+inline constexpr double MIN_VIA_DRILL = 0.01 / MM_PER_INCH;
+
+// The most vias across one stub end: 1000. The default rule puts 4 to 13 across the worked
+// example's stubs; a thousand is a row at 0.1 mm pitch, about the closest a board maker drills,
+// across a stub 100 mm wide, far beyond the stubs of any real filter. It keeps a pitch far below
+// any drill's from filling the files (and the full-wave grid, which has a line through every via)
+// with millions of holes.
+inline constexpr std::int32_t MAX_VIAS_PER_END = 1000;
+
+// How far from the board's centre the artwork may reach, inches: 1000 mm, in x and in y. The
+// largest panels a board maker takes are some 600 mm across, so no real filter comes near it; and
+// it keeps every coordinate inside the Gerber file's format (3 integer digits of inches, 4 of
+// millimetres) and every size the full-wave model is built from finite.
+inline constexpr double MAX_BOARD_REACH = 1000.0 / MM_PER_INCH;
+
 // The junction compensation. At junction K the two stubs and the through line cross in a patch of
 // copper as wide as the stubs along the line and as wide as the line across it; a circuit of
 // lines meeting at a point counts that patch twice (once in each stub, from the line's centre
@@ -134,6 +152,10 @@ struct LayoutFault {
     STUBS_MEET,          // stubs k and k+1 touch (gap 0) or overlap (gap below 0)
     FEED_INSIDE_STUBS,   // the feed lines, `length` long, end within half the wider end stub, `limit`
     VIA_PAD_TOO_WIDE,    // the via pad, `limit` across, is wider than stub k's end, `width`
+    NO_LENGTH,           // stub k or line k,k+1, compensated as asked, would be drawn `length` long, not above 0
+    BOARD_TOO_LARGE,     // the copper reaches `length` from the board's centre, beyond `limit` (MAX_BOARD_REACH);
+                         // `feed`: only with the feed lines
+    TOO_MANY_VIAS,       // one end of stub k would take `count` vias, more than `limit` (MAX_VIAS_PER_END)
   };
   Kind kind = Kind::UNREALIZABLE_STRIP;
   Method method = Method::MATTHAEI;   // the layout's (UNREALIZABLE_FEED: the first asked for)
@@ -145,7 +167,9 @@ struct LayoutFault {
   double otherWidth = 0;    // STUBS_MEET: stub k+1's
   double length = 0;        // STUBS_MEET: line k,k+1's as drawn; FEED_INSIDE_STUBS: the feed lines'
   double gap = 0;           // STUBS_MEET: the line's length less the half widths of both stubs
-  double limit = 0;         // FEED_INSIDE_STUBS, VIA_PAD_TOO_WIDE: see the kind
+  double limit = 0;         // FEED_INSIDE_STUBS, VIA_PAD_TOO_WIDE, BOARD_TOO_LARGE, TOO_MANY_VIAS: see the kind
+  double count = 0;         // TOO_MANY_VIAS
+  bool feed = false;        // BOARD_TOO_LARGE
 };
 
 struct LayoutResult {
@@ -157,7 +181,9 @@ struct LayoutResult {
 // (dimensionalPass), so their widths and lengths are the dimensional report's to the last bit.
 // Each method's layout is drawn in steps, and the first fault of any step ends the drawing: the
 // strips, each realizable, then the feed lines'; the widths a tuning asks for; the junctions
-// placed; the stubs checked for room between them; the feeds; the vias; the outline.
+// placed, every strip of some length and the copper within MAX_BOARD_REACH of the centre; the
+// stubs checked for room between them; the feeds, the ports within that reach too; the vias, at
+// most MAX_VIAS_PER_END across a stub end; the outline.
 LayoutResult buildLayouts(const LayoutRequest& r);
 
 }  // namespace quendrix::artwork

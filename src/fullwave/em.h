@@ -51,6 +51,13 @@ struct EmMesh {
   std::size_t cells() const { return (x.size() - 1) * (y.size() - 1) * (z.size() - 1); }
 };
 
+// The most cells a simulation's grid may have: 100 million. The worked example's board takes about
+// half a million at the default resolution, and with feed lines to the artwork's reach some 5
+// million; an engine of this kind needs some hundred bytes a cell, so a hundred million is ten
+// gigabytes and days of a run: beyond it lies a set-up made by mistake (a board far too long for
+// its frequency), not one anyone means to run.
+inline constexpr std::size_t EM_MAX_CELLS = 100'000'000;
+
 // Grid lines through `fixed` (sorted; lines closer than `merge` become one, half way between),
 // from the lowest to the highest, the gaps filled so that no cell is wider than `maxStep` and
 // neighbouring cells differ by at most `ratio` (a little more across gaps of a few cells).

@@ -1,6 +1,7 @@
 // The compensation by a full-wave result in its model-side steps.
 #include "fullwave/workflow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,55 @@
 namespace quendrix::fullwave {
 
 std::string designPart(const std::string& summary) { return summary.substr(0, summary.find(", junctions compensated")); }
+
+namespace {
+
+CompensationFault samplesFaultOf(CompensationFault::Kind kind, const FitInput& result) {
+  CompensationFault f;
+  f.kind = kind;
+  f.folder = result.folder;
+  return f;
+}
+
+}  // namespace
+
+std::optional<CompensationFault> samplesFault(const CompensatedDesign& d, const FitInput& result) {
+  const double f0 = d.fs.f0;
+  const double from = std::min(0.5 * f0, static_cast<double>(d.fs.flow));
+  const double to = std::max(1.5 * f0, static_cast<double>(d.fs.fhigh));
+  for (const Sample& s : result.samples) {
+    const double magnitude = std::max(std::abs(s.s11), std::abs(s.s21));
+    if (magnitude <= MAX_SAMPLE_MAGNITUDE) continue;
+    CompensationFault f = samplesFaultOf(CompensationFault::Kind::NOT_PASSIVE, result);
+    f.at = s.f;
+    f.magnitude = magnitude;
+    f.limit = MAX_SAMPLE_MAGNITUDE;
+    return f;
+  }
+  std::vector<double> fs;
+  for (const Sample& s : result.samples) fs.push_back(s.f);
+  std::sort(fs.begin(), fs.end());
+  if (fs.empty() || fs.front() > from || fs.back() < to) {
+    CompensationFault f = samplesFaultOf(CompensationFault::Kind::MISSES_RANGE, result);
+    f.from = from;
+    f.to = to;
+    f.low = fs.empty() ? 0 : fs.front();
+    f.high = fs.empty() ? 0 : fs.back();
+    return f;
+  }
+  const double limit = SAMPLE_GAP_PER_F0 * f0;
+  for (std::size_t i = 0; i + 1 < fs.size(); ++i) {
+    if (fs[i + 1] < from || fs[i] > to || fs[i + 1] - fs[i] <= limit) continue;
+    CompensationFault f = samplesFaultOf(CompensationFault::Kind::TOO_SPARSE, result);
+    f.from = from;
+    f.to = to;
+    f.at = fs[i];
+    f.gap = fs[i + 1] - fs[i];
+    f.limit = limit;
+    return f;
+  }
+  return std::nullopt;
+}
 
 Fitted fit(const CompensatedDesign& d, const Layout& simulated, const FitInput& result) {
   Fitted f;
@@ -24,16 +74,35 @@ Fitted fit(const CompensatedDesign& d, const Layout& simulated, const FitInput& 
     f.fault = CompensationFault{CompensationFault::Kind::UNREALIZABLE_STRIP, result.folder, {}, {}, *board.fault};
     return f;
   }
+  if (std::optional<CompensationFault> fault = samplesFault(d, result)) {
+    f.fault = fault;
+    return f;
+  }
   f.simulated = simulated;
   f.board = std::move(board.circuit);
   f.junction = fitJunction(f.board, f.simulated, result.samples, d.fs.f0);
   return f;
 }
 
-std::optional<CompensationFault> earlierFault(const FitInput& result, const FitInput& earlier) {
-  if (designPart(earlier.design) == designPart(result.design)) return std::nullopt;
-  return CompensationFault{CompensationFault::Kind::EARLIER_OTHER_DESIGN, earlier.folder, earlier.design,
-                           designPart(result.design), {}};
+std::optional<CompensationFault> earlierFault(const CompensatedDesign& d, const FitInput& result,
+                                              const FitInput& earlier) {
+  if (designPart(earlier.design) != designPart(result.design))
+    return CompensationFault{CompensationFault::Kind::EARLIER_OTHER_DESIGN, earlier.folder, earlier.design,
+                             designPart(result.design), {}};
+  if (std::optional<CompensationFault> fault = samplesFault(d, earlier)) {
+    fault->earlier = true;
+    return fault;
+  }
+  // The tuning matches the samples by frequency, to a millionth of a MHz.
+  for (const Sample& s : result.samples) {
+    if (s.f < d.fs.flow || s.f > d.fs.fhigh) continue;
+    const auto same = [&](const Sample& e) { return std::abs(e.f - s.f) < 1e-6; };
+    if (std::any_of(earlier.samples.begin(), earlier.samples.end(), same)) continue;
+    CompensationFault f = samplesFaultOf(CompensationFault::Kind::EARLIER_NO_OVERLAP, earlier);
+    f.at = s.f;
+    return f;
+  }
+  return std::nullopt;
 }
 
 TuningGoal tuningGoal(const CompensatedDesign& d, bool widths) {

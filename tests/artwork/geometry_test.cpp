@@ -3,6 +3,7 @@
 // inches or in millimetres), as the program has always worded it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,29 @@ TEST(LayoutFaults, EachKindFromADesignThatHasIt) {
        "--via-pad",
        "4.000000 mm is wider than the end of Cristal stub 2 (3.739214 mm): give a --via-pad (and --via-drill) at most "
        "that wide"},
+      // Copper must lie within a metre of the board's centre: the feed lines, or the design's own
+      // strips (a quarter wave at 1 MHz is some 50 m of line).
+      {{"--microstrip", "--feed-length", "999", "--table"},
+       Kind::BOARD_TOO_LARGE,
+       Method::MATTHAEI,
+       "--feed-length",
+       "the Matthaei ports lie 1000.42 inch from the board's centre, beyond the 39.3701 inch the artwork allows"},
+      {{"--microstrip", "--mm", "--feed-length", "1e300", "--table"},
+       Kind::BOARD_TOO_LARGE,
+       Method::MATTHAEI,
+       "--feed-length",
+       "the Matthaei ports lie 1e+300 mm from the board's centre, beyond the 1000 mm the artwork allows"},
+      {{"--microstrip", "--f0", "1", "--bw", "0.3", "--table"},
+       Kind::BOARD_TOO_LARGE,
+       Method::MATTHAEI,
+       "--f0",
+       "the Matthaei copper reaches 4259.8 inch from the board's centre, beyond the 39.3701 inch the artwork allows"},
+      // 0.011 mm apart, 1129 vias across the 12.4 mm of Matthaei's stub 2.
+      {{"--microstrip", "--mm", "--via-drill", "0.01", "--via-pad", "0.011", "--via-pitch", "0.011", "--table"},
+       Kind::TOO_MANY_VIAS,
+       Method::MATTHAEI,
+       "--via-pitch",
+       "puts 1129 vias across the end of Matthaei stub 2 (12.410445 mm), more than the 1000 a row may hold"},
   };
   for (const Case& c : cases) {
     const Refused r = refused(c.args);
@@ -102,6 +126,30 @@ TEST(LayoutFaults, AStripTunedToNoWidthNamesTheFullWaveCompensation) {
   EXPECT_EQ(r.fault.kind, Kind::NO_WIDTH);
   EXPECT_EQ(r.error.option, "--compensate-em");
   EXPECT_EQ(r.error.what, "Cristal stub 2 would be drawn 0.000000 mm wide");
+}
+
+// A compensation that takes a strip's whole length away, or carries the copper out of reach.
+TEST(LayoutFaults, ACompensationToNoLengthOrOutOfReachIsRefused) {
+  const std::vector<std::string> args{"--microstrip", "--method", "cristal", "--table"};
+  const LayoutResult drawn = buildLayouts(layout::parseLayoutOptions(args).lr);
+  ASSERT_FALSE(drawn.fault);
+  Junction shorter;
+  shorter.lineExtra = {0.0, 0.0, -drawn.layouts.front().lines[2].length};
+  const Refused none = refused(args, &shorter);
+  EXPECT_EQ(none.fault.kind, Kind::NO_LENGTH);
+  EXPECT_EQ(none.error.option, "--compensate-em");
+  EXPECT_EQ(none.error.what, "Cristal line 3,4 would be drawn 0.0000000 inch long");
+
+  Junction longer;
+  longer.stubExtra = {100.0};
+  const Refused far = refused(args, &longer);
+  EXPECT_EQ(far.fault.kind, Kind::BOARD_TOO_LARGE);
+  EXPECT_FALSE(far.fault.feed);
+  EXPECT_GT(far.fault.length, 100.0);
+  // A length that is no number is no length.
+  Junction garbled;
+  garbled.stub = std::nan("");
+  EXPECT_EQ(refused(args, &garbled).fault.kind, Kind::NO_LENGTH);
 }
 
 // The faults no design of the tests reaches, worded from their values.

@@ -200,6 +200,27 @@ TEST(GerberFile, OneRegionOfTheOutlineAndOneFlashPerVia) {
 
 // ---- Excellon ----------------------------------------------------------------------------------
 
+// The farthest copper and vias the artwork draws (MAX_BOARD_REACH from the centre, in x and in y)
+// still fit the digits the file declares, in both units.
+TEST(GerberFile, TheArtworksReachFitsTheDeclaredFormat) {
+  Layout l = twoStubs();
+  for (Point& p : l.outline) p = {std::copysign(MAX_BOARD_REACH, p.x), std::copysign(MAX_BOARD_REACH, p.y)};
+  for (Point& v : l.vias) v = {-MAX_BOARD_REACH, MAX_BOARD_REACH};
+  for (const UnitCase& uc : UNITS) {
+    SCOPED_TRACE(uc.u.name());
+    int coordinates = 0;
+    for (const std::string& line : linesOf(gerberFile(l, SUMMARY, Construction{}, uc.u))) {
+      if (line.empty() || line[0] != 'X') continue;
+      const std::size_t y = line.find('Y'), d = line.find('D');
+      for (const std::string& v : {line.substr(1, y - 1), line.substr(y + 1, d - y - 1)}) {
+        EXPECT_LE(static_cast<int>(v.size() - (v[0] == '-' ? 1 : 0)), uc.gerberDigits) << line;
+        ++coordinates;
+      }
+    }
+    EXPECT_EQ(coordinates, 2 * static_cast<int>(l.outline.size() + 1 + l.vias.size()));
+  }
+}
+
 TEST(DrillFile, OneToolOfTheDrillAndOneHitPerViaAtItsCentre) {
   const Layout l = twoStubs();
   for (const UnitCase& uc : UNITS) {

@@ -96,19 +96,86 @@ TEST(CompensationFit, FitsASyntheticResultOfTheDesign) {
 }
 
 TEST(CompensationFit, EarlierPassesMustBeOfTheSameDesign) {
+  const CompensatedDesign d = designOf(workedRequest());
   FitInput result, earlier;
+  result.samples = earlier.samples = responseOf(workedBoard(workedExample(circuit::Method::CRISTAL)), 15.0, 400);
   result.design = "Cristal, Tchebyscheff 0.100 dB, N = 5, junctions compensated (shares stub 0.920, line 0.440)";
   earlier.folder = "old/cristal";
   earlier.design = "Cristal, Tchebyscheff 0.100 dB, N = 5";
   EXPECT_EQ(designPart(result.design), earlier.design);
-  EXPECT_FALSE(earlierFault(result, earlier));
+  EXPECT_FALSE(earlierFault(d, result, earlier));
   earlier.design = "Cristal, Tchebyscheff 0.100 dB, N = 7, junctions compensated (lengths fitted to a full-wave result)";
-  const std::optional<CompensationFault> f = earlierFault(result, earlier);
+  const std::optional<CompensationFault> f = earlierFault(d, result, earlier);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->kind, CompensationFault::Kind::EARLIER_OTHER_DESIGN);
   EXPECT_EQ(f->folder, "old/cristal");
   EXPECT_EQ(f->found, earlier.design);
   EXPECT_EQ(f->wanted, "Cristal, Tchebyscheff 0.100 dB, N = 5");
+}
+
+// A result that cannot be fitted is a fault, not a fit to nothing: samples that miss the fit's
+// range (0.5 f0 to 1.5 f0 for the worked example's band of 2550 to 3450 MHz), too few of them, or
+// values no passive board gives. An earlier pass is held to the same, and must have the result's
+// frequencies in the band, where the tuning learns from it.
+TEST(CompensationFit, AResultMustCoverTheFitsRangeWithPassiveSamples) {
+  const CompensatedDesign d = designOf(workedRequest());
+  const artwork::Layout l = workedExample(circuit::Method::CRISTAL);
+  FitInput good;
+  good.folder = "em/cristal";
+  good.design = artwork::layoutSummary(l, d.stated, d.c);
+  good.samples = responseOf(workedBoard(l), 15.0, 400);  // 15 to 6000 MHz
+  ASSERT_FALSE(samplesFault(d, good));
+  ASSERT_FALSE(fit(d, l, good).fault);
+
+  using Kind = CompensationFault::Kind;
+  using Change = void (*)(std::vector<Sample>&);
+  const struct {
+    const char* what;
+    Change change;
+    Kind kind;
+  } cases[] = {
+      {"in GHz", [](std::vector<Sample>& s) { for (Sample& x : s) x.f /= 1000; }, Kind::MISSES_RANGE},
+      {"no samples", [](std::vector<Sample>& s) { s.clear(); }, Kind::MISSES_RANGE},
+      {"below 4000 MHz only", [](std::vector<Sample>& s) { s.resize(266); }, Kind::MISSES_RANGE},
+      {"10 of 400", [](std::vector<Sample>& s) {
+         std::vector<Sample> few;
+         for (std::size_t i = 0; i < s.size(); i += 40) few.push_back(s[i]);
+         few.push_back(s.back());
+         s = few;
+       }, Kind::TOO_SPARSE},
+      {"|S| times 10", [](std::vector<Sample>& s) { for (Sample& x : s) x.s21 *= 10.0; }, Kind::NOT_PASSIVE},
+      {"one 1e300", [](std::vector<Sample>& s) { s[123].s11 = 1e300; }, Kind::NOT_PASSIVE},
+  };
+  for (const auto& c : cases) {
+    FitInput bad = good;
+    c.change(bad.samples);
+    const Fitted f = fit(d, l, bad);
+    ASSERT_TRUE(f.fault) << c.what;
+    EXPECT_EQ(f.fault->kind, c.kind) << c.what;
+    EXPECT_EQ(f.fault->folder, "em/cristal") << c.what;
+    EXPECT_FALSE(f.fault->earlier) << c.what;
+    EXPECT_DOUBLE_EQ(f.fault->from, c.kind == Kind::NOT_PASSIVE ? 0.0 : 1500.0) << c.what;
+    // The same samples as an earlier pass's.
+    const std::optional<CompensationFault> e = earlierFault(d, good, bad);
+    ASSERT_TRUE(e) << c.what;
+    EXPECT_EQ(e->kind, c.kind) << c.what;
+    EXPECT_TRUE(e->earlier) << c.what;
+  }
+  // The sample at 123·15 MHz is the one out of bounds.
+  FitInput garbled = good;
+  garbled.samples[122].s21 = {0, -1e300};
+  const std::optional<CompensationFault> g = samplesFault(d, garbled);
+  ASSERT_TRUE(g);
+  EXPECT_DOUBLE_EQ(g->at, 1845.0);
+  EXPECT_DOUBLE_EQ(g->magnitude, 1e300);
+
+  // An earlier pass sampled 1 MHz off the result's frequencies has nothing to teach.
+  FitInput off = good;
+  for (Sample& x : off.samples) x.f += 1.0;
+  const std::optional<CompensationFault> e = earlierFault(d, good, off);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind, Kind::EARLIER_NO_OVERLAP);
+  EXPECT_DOUBLE_EQ(e->at, 2550.0);
 }
 
 // A design whose strips cannot all be realized: at z0 = 1000 ohms Matthaei's first stubs ask for

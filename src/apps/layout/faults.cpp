@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "layout/options.h"
+
 namespace quendrix::layout {
 
 namespace {
@@ -52,6 +54,19 @@ cli::OptionError faultError(const artwork::LayoutFault& f, bool mm) {
     case Kind::VIA_PAD_TOO_WIDE:
       return {"--via-pad", length(f.limit, mm) + " is wider than the end of " + method + " " + strip + " (" +
                                length(f.width, mm) + "): give a --via-pad (and --via-drill) at most that wide"};
+    case Kind::NO_LENGTH:
+      return {"--compensate-em", method + " " + strip + " would be drawn " + length(f.length, mm) + " long"};
+    case Kind::BOARD_TOO_LARGE:
+      return {f.feed ? "--feed-length" : "--f0",
+              "the " + method + (f.feed ? " ports lie " : " copper reaches ") + lengthSaid(f.length, mm) +
+                  " from the board's centre, beyond the " + lengthSaid(f.limit, mm) + " the artwork allows"};
+    case Kind::TOO_MANY_VIAS: {
+      char count[32];
+      std::snprintf(count, sizeof count, "%.0f", f.count);
+      return {"--via-pitch", "puts " + std::string(count) + " vias across the end of " + method + " " + strip + " (" +
+                                 length(f.width, mm) + "), more than the " + std::to_string(static_cast<int>(f.limit)) +
+                                 " a row may hold"};
+    }
   }
   return {};
 }

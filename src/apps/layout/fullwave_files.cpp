@@ -2,6 +2,7 @@
 #include "layout/fullwave_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,11 +23,16 @@ using namespace quendrix::fullwave;
 using circuit::Method;
 using cli::OptionError;
 
-namespace {
+MadeFolders::~MadeFolders() {
+  for (auto dir = made_.rbegin(); dir != made_.rend(); ++dir) ::rmdir(dir->c_str());
+}
 
 // A folder for the full-wave files, made when it is not there yet.
-void makeFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return;
+void MadeFolders::make(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    made_.push_back(path);
+    return;
+  }
   const int error = errno;
   struct stat st {};
   if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
@@ -34,8 +40,6 @@ void makeFolder(const std::string& path) {
                                      (error == EEXIST ? std::string("a file of that name is in the way")
                                                       : std::string(std::strerror(error)))};
 }
-
-}  // namespace
 
 FitInput readFitInput(const std::string& dir, Method m, const char* option) {
   FitInput in;
@@ -137,24 +141,36 @@ Simulation boardSimulation(const Layout& l, const circuit::StudyRequest& r, cons
 
 std::vector<std::string> emFiles(const std::string& folder, const std::vector<Layout>& layouts,
                                  const circuit::StudyRequest& r, const Defaults& defaults, bool coarse, bool line,
-                                 std::vector<cli::Output>& files) {
-  std::vector<std::string> written;
+                                 std::vector<cli::Output>& files, MadeFolders& made) {
   EmSettings settings;
   settings.coarse = coarse;
   FilterSpec stated = r.fs;
   stated.ripple = statedRipple(r.fs);
   WidthSearchState searches;
-  makeFolder(folder);
   EmBand band = filterBand(r.fs, stated, defaults);
   band.filter = !line;
   // The feed lines as the layouts synthesized them: the system impedance's strip.
   const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
-  // Per method, or the line check once.
+  // Per method, or the line check once: every simulation built and checked before a folder is made.
+  std::vector<std::pair<std::string, Simulation>> sims;
   for (const Layout& l : layouts) {
     const std::string dir = folder + "/" + (line ? "line" : methodFolder(l.method));
-    const Simulation sim =
+    Simulation sim =
         line ? lineSimulation(l, r, system, settings) : boardSimulation(l, r, system, searches, settings);
-    makeFolder(dir);
+    const std::size_t cells = sim.model.mesh.cells();
+    if (cells > EM_MAX_CELLS)
+      throw OptionError{"--openems", "the " + (line ? std::string("line check") : methodFolder(l.method)) +
+                                         " simulation would need " + std::to_string(cells) + " cells, more than the " +
+                                         std::to_string(EM_MAX_CELLS) + " a simulation may have"};
+    sims.emplace_back(dir, std::move(sim));
+    if (line) break;
+  }
+  std::vector<std::string> written;
+  made.make(folder);
+  for (std::size_t i = 0; i < sims.size(); ++i) {
+    const auto& [dir, sim] = sims[i];
+    const Layout& l = layouts[i];
+    made.make(dir);
     written.push_back(dir);
     files.push_back({dir + "/" + EM_SCRIPT, emScript(sim.model), "--openems"});
     files.push_back({dir + "/" + EM_CIRCUIT, circuitTouchstone(sim.model, sim.circuit, sim.comment), "--openems"});
@@ -162,7 +178,6 @@ std::vector<std::string> emFiles(const std::string& folder, const std::vector<La
                      emSetupFile(sim.model, band, line ? "line" : circuit::methodName(l.method), l.compensation,
                                  layoutSummary(l, stated, r.c)),
                      "--openems"});
-    if (line) break;
   }
   return written;
 }

@@ -24,12 +24,31 @@ fullwave::FitInput readFitInput(const std::string& dir, circuit::Method m, const
 // unrealizable strip width".
 cli::OptionError unrealizableStrip(const fullwave::BoardFault& fault, const Construction& c);
 
+// The folders a run made for the full-wave files: removed again, the last first, unless the run
+// kept them (keep), so that a run refused once they are made leaves none behind. A folder that is
+// not empty is left as it is.
+class MadeFolders {
+ public:
+  MadeFolders() = default;
+  ~MadeFolders();
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+  // Makes the folder when it is not there yet; throws OptionError naming --openems when it cannot.
+  void make(const std::string& path);
+  void keep() { made_.clear(); }
+
+ private:
+  std::vector<std::string> made_;
+};
+
 // The full-wave check's files, per method M in DIR/M (or the line check in DIR/line): the
 // openEMS script, the circuit's response between the same ports, and the set-up quendrix-em reads.
-// Gives the folders written. Throws OptionError for a folder that cannot be made, and for a board
-// with a strip that cannot be realized (unrealizableStrip).
+// Gives the folders written. Every simulation is built and checked first: a board with a strip
+// that cannot be realized (unrealizableStrip), or a grid of more than EM_MAX_CELLS, throws
+// OptionError before any folder is made; then the folders are made (in `made`), throwing
+// OptionError for one that cannot be.
 std::vector<std::string> emFiles(const std::string& folder, const std::vector<artwork::Layout>& layouts,
                                  const circuit::StudyRequest& r, const Defaults& defaults, bool coarse, bool line,
-                                 std::vector<cli::Output>& files);
+                                 std::vector<cli::Output>& files, MadeFolders& made);
 
 }  // namespace quendrix::layout

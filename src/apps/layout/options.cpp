@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "cli/defaults.h"
 #include "cli/design_options.h"
 #include "cli/options.h"
@@ -153,6 +155,9 @@ void drawingOptions(const Split& s, LayoutRequest& lr) {
   lr.vias.drill = lengthOption(s, "--via-drill", false).value_or(DEFAULT_VIAS.drill);
   lr.vias.pad = lengthOption(s, "--via-pad", false).value_or(DEFAULT_VIAS.pad);
   lr.vias.pitch = lengthOption(s, "--via-pitch", false).value_or(DEFAULT_VIAS.pitch);
+  if (!(lr.vias.drill >= MIN_VIA_DRILL))
+    throw OptionError{"--via-drill", lengthSaid(lr.vias.drill, s.mm) + " is below the smallest drill, " +
+                                         lengthSaid(MIN_VIA_DRILL, s.mm)};
   if (!(lr.vias.pad > lr.vias.drill))
     throw OptionError{"--via-pad", lengthSaid(lr.vias.pad, s.mm) + " must be wider than the drill (" +
                                        lengthSaid(lr.vias.drill, s.mm) + ")"};
@@ -189,6 +194,13 @@ void designOptions(const std::vector<cli::Argument>& arguments, const Split& s, 
   o.stated.ripple = statedRipple(r.fs);  // a Butterworth design is stated at its 3 dB edges
 }
 
+// Two names of one folder: the same name, or the same folder on the disk.
+bool sameFolder(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // The junction compensation: the shares given, the default ones, or per method the ones fitted
 // to a full-wave result of the artwork.
 void compensationOptions(const Split& s, LayoutOptions& o) {
@@ -201,6 +213,17 @@ void compensationOptions(const Split& s, LayoutOptions& o) {
     throw OptionError{o.tuneWidths ? "--tune-widths" : "--earlier-em",
                       std::string(o.tuneWidths ? "tunes the widths" : "teaches the tuning") +
                           " with a full-wave result: give it with --compensate-em DIR"};
+  // --openems removes the results in the folders it writes: never those the compensation reads.
+  if (!o.emFolder.empty()) {
+    if (o.fitFolder && sameFolder(*o.fitFolder, o.emFolder))
+      throw OptionError{"--openems", "'" + o.emFolder + "' is the folder --compensate-em reads: writing the set-up "
+                                     "there would remove the result fitted; give another folder"};
+    for (const std::string& dir : o.earlier) {
+      if (sameFolder(dir, o.emFolder))
+        throw OptionError{"--openems", "'" + o.emFolder + "' is a folder --earlier-em reads: writing the set-up "
+                                       "there would remove its result; give another folder"};
+    }
+  }
   if (o.sharesText) o.lr.compensation = parseShares(*o.sharesText);
   if (o.compensate) o.lr.compensation = DEFAULT_SHARES;
 }
@@ -251,11 +274,12 @@ std::string layoutHelp() {
          "  --table              print the dimensions drawn, strip by strip, on standard output\n"
          "  --mm                 files, table and the lengths below in millimetres, not inches\n"
          "  --feed-length LEN    each feed line of the system impedance, from the outer stub's centre\n"
-         "                       line to the port [a quarter wave at f0 on that line]\n"
-         "  --via-drill LEN      drill of the vias that short the stubs [0.4 mm]\n"
+         "                       line to the port [a quarter wave at f0 on that line]; the ports, like\n"
+         "                       all the copper, within 1000 mm of the board's centre\n"
+         "  --via-drill LEN      drill of the vias that short the stubs, at least 0.01 mm [0.4 mm]\n"
          "  --via-pad LEN        copper pad of each via, above the drill [0.8 mm]\n"
          "  --via-pitch LEN      largest distance between the centres of neighbouring vias of a row,\n"
-         "                       at least the pad [1.0 mm]\n"
+         "                       at least the pad [1.0 mm]; at most 1000 vias across a stub end\n"
          "\n"
          "Junction compensation (the stubs and lines drawn longer by their shares of the junctions):\n"
          "  --compensate         with the default shares [stub 0.92, line 0.44: fitted to full-wave\n"
@@ -264,17 +288,20 @@ std::string layoutHelp() {
          "  --compensate-em DIR  with each strip's shortening fitted, per method, to the full-wave result\n"
          "                       in DIR/M of an artwork of the same design (quendrix-layout --openems DIR,\n"
          "                       quendrix-em DIR), the lengths tuned for the return loss over the band;\n"
-         "                       repeat on the compensated artwork's result to refine\n"
+         "                       repeat on the compensated artwork's result to refine; the result's\n"
+         "                       samples must reach from 0.5 f0 to 1.5 f0 and over the band, at most\n"
+         "                       f0/40 apart, |S| at most 1.05\n"
          "  --earlier-em DIR     with --compensate-em: an earlier full-wave result of the same design,\n"
          "                       drawn otherwise, from which the tuning learns how the board answers a\n"
-         "                       change (repeatable)\n"
+         "                       change (repeatable); with samples at the result's frequencies in the band\n"
          "  --tune-widths        with --compensate-em: tune the strips' widths as well\n"
          "\n"
          "Full-wave check (microstrip):\n"
          "  --openems DIR        write, per method M, DIR/M/simulate.py (the openEMS simulation of the\n"
          "                       copper drawn), DIR/M/circuit.s2p (the circuit it was drawn for, between the\n"
          "                       same ports) and DIR/M/em-setup.txt, removing the results of an earlier\n"
-         "                       simulation there; quendrix-em DIR runs them\n"
+         "                       simulation there (so not a folder the compensation reads); quendrix-em\n"
+         "                       DIR runs them; at most 100 million cells a simulation\n"
          "  --em-coarse          a coarser grid: a 20th of a wavelength, 0.3 mm at the edges\n"
          "  --em-line            instead of the filter, a plain line of the system impedance from port to\n"
          "                       port in DIR/line: the check of the set-up\n"

@@ -95,7 +95,9 @@ int layoutMain(const std::vector<std::string>& args) {
       }
     }
     std::vector<std::string> staleResults;
-    if (!o.emFolder.empty()) staleResults = emFiles(o.emFolder, result.layouts, r, o.defaults, o.emCoarse, o.emLine, files);
+    MadeFolders made;
+    if (!o.emFolder.empty())
+      staleResults = emFiles(o.emFolder, result.layouts, r, o.defaults, o.emCoarse, o.emLine, files, made);
     cli::Placement placement(std::move(files));
     // Where the junctions take most of a line, say so with the compensation or the full-wave check.
     if (o.fitFolder || o.sharesText || o.compensate || !o.emFolder.empty()) {
@@ -108,9 +110,10 @@ int layoutMain(const std::vector<std::string>& args) {
       designLine = designLine.substr(designLine.find(", ") + 2);
       cli::writeStandardOutput(dimensionTable(result.layouts, designLine, u));
     }
-    placement.complete();
     // The results of an earlier simulation in those folders belong to another set-up: removed, so
-    // that neither quendrix-em --report nor a fit takes them for this one's.
+    // that neither quendrix-em --report nor a fit takes them for this one's. The new files are
+    // written beside them by now, so the folders take the removal; should it fail all the same,
+    // nothing is replaced yet.
     for (const std::string& dir : staleResults) {
       for (const char* name : {EM_RESULT, EM_TOUCHSTONE}) {
         const std::string path = dir + "/" + name;
@@ -118,6 +121,8 @@ int layoutMain(const std::vector<std::string>& args) {
           throw OptionError{"--openems", "cannot remove the earlier result " + path + ": " + std::strerror(errno)};
       }
     }
+    placement.complete();
+    made.keep();
     return 0;
   } catch (const OptionError& e) {
     std::fprintf(stderr, "quendrix-layout: %s: %s\n", e.option.c_str(), e.what.c_str());

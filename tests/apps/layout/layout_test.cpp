@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <optional>
 #include <sstream>
 
@@ -330,6 +331,25 @@ TEST(LayoutRefusals, OneLineAndNothingWritten) {
       {{"--stripline", "--microstrip"}, "--stripline: cannot be combined with --microstrip"},
       {{"--microstrip", "--wobble"}, "--wobble: unknown option"},
       {{"--microstrip", "--prefix", "missing-folder/bpf"}, "--prefix: "},
+      // Sizes bounded before they reach a file, a grid or a loop; no folder of --openems is left.
+      {{"--microstrip", "--feed-length", "999"},
+       "--feed-length: the Matthaei ports lie 1000.42 inch from the board's centre, beyond the 39.3701 inch the "
+       "artwork allows"},
+      {{"--microstrip", "--feed-length", "1e9", "--openems", "D"}, "--feed-length: the Matthaei ports lie 1e+09 inch"},
+      {{"--microstrip", "--f0", "1", "--bw", "0.3"}, "--f0: the Matthaei copper reaches 4259.8 inch"},
+      {{"--microstrip", "--via-drill", "2e-12", "--via-pad", "3e-12", "--via-pitch", "4e-12"},
+       "--via-drill: 2e-12 inch is below the smallest drill, 0.000393701 inch"},
+      {{"--microstrip", "--mm", "--via-drill", "0.01", "--via-pad", "0.011", "--via-pitch", "0.011"},
+       "--via-pitch: puts 1129 vias across the end of Matthaei stub 2 (12.410445 mm), more than the 1000 a row may "
+       "hold"},
+      {{"--microstrip", "--f0", "20000", "--bw", "6000", "--h", "0.0047", "--via-pad", "0.003", "--via-drill", "0.002",
+        "--via-pitch", "0.004", "--feed-length", "38", "--openems", "D"},
+       "--openems: the matthaei simulation would need 350092176 cells, more than the 100000000 a simulation may have"},
+      // --openems removes the results in its folders: not those the compensation reads.
+      {{"--microstrip", "--compensate-em", "D", "--openems", "D"},
+       "--openems: 'D' is the folder --compensate-em reads: writing the set-up there would remove the result fitted"},
+      {{"--microstrip", "--compensate-em", "E", "--earlier-em", "D", "--openems", "D"},
+       "--openems: 'D' is a folder --earlier-em reads"},
   };
   for (const auto& c : cases) {
     Folder f;
@@ -350,6 +370,101 @@ TEST(LayoutRefusals, OneLineAndNothingWritten) {
   const auto r = run(f, {"--microstrip"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "quendrix-layout: --prefix: is needed (or --table or --openems): nothing to write\n");
+}
+
+// A run refused once the full-wave folders are made (here by a --prefix file that is a folder)
+// takes away the folders it made, and leaves an earlier folder and its result as they were.
+TEST(LayoutRefusals, AFullWaveFolderMadeForARefusedRunIsRemoved) {
+  Folder f;
+  std::filesystem::create_directory(f.dir / "bpf-cristal.gbr");
+  std::filesystem::create_directories(f.dir / "old/matthaei");
+  f.write("old/matthaei/em-result.txt", "earlier\n");
+  for (const char* dir : {"new", "old"}) {
+    const auto r = run(f, {"--microstrip", "--prefix", "bpf", "--openems", dir});
+    EXPECT_EQ(r.status, 2) << dir;
+    EXPECT_EQ(r.err.rfind("quendrix-layout: --prefix: ", 0), 0u) << r.err;
+    EXPECT_EQ(f.files(), (std::set<std::string>{"bpf-cristal.gbr", "old", "old/matthaei", "old/matthaei/em-result.txt"}))
+        << dir;
+  }
+}
+
+// A full-wave result that cannot be fitted, or a set-up that draws no board, is refused with
+// nothing written; so is an earlier pass that shares none of the result's frequencies in the band.
+TEST(LayoutCompensateEm, RefusesAResultItCannotFit) {
+  Folder f;
+  ASSERT_EQ(run(f, {"--microstrip", "--method", "cristal", "--openems", "em"}).status, 0);
+  // The circuit's response (MHz, dB and degrees) as the engine's result would give it.
+  struct Sample {
+    double f;
+    std::complex<double> s11, s21;
+  };
+  std::vector<Sample> samples;
+  std::istringstream touchstone(readFile(f.dir / "em/cristal/circuit.s2p"));
+  for (std::string line; std::getline(touchstone, line);) {
+    if (line.empty() || line[0] == '!' || line[0] == '#') continue;
+    std::istringstream w(line);
+    double fMHz, db11, deg11, db21, deg21;
+    w >> fMHz >> db11 >> deg11 >> db21 >> deg21;
+    auto value = [](double db, double deg) { return std::polar(std::pow(10.0, db / 20), deg * M_PI / 180); };
+    samples.push_back({fMHz, value(db11, deg11), value(db21, deg21)});
+  }
+  ASSERT_EQ(samples.size(), 800u);
+  const std::string setup = readFile(f.dir / "em/cristal/em-setup.txt");
+  // The result file of every `step`th sample, its frequency scaled and shifted, its S scaled.
+  auto result = [&](std::size_t step, double fScale, double sScale, double fShift = 0) {
+    std::string t = "# cells 7\n# seconds 1.0\n";
+    char buf[200];
+    for (std::size_t i = 0; i < samples.size(); i += step) {
+      const Sample& s = samples[i];
+      std::snprintf(buf, sizeof buf, "%.6f %.12e %.12e %.12e %.12e\n", s.f * fScale + fShift, s.s11.real() * sScale,
+                    s.s11.imag() * sScale, s.s21.real() * sScale, s.s21.imag() * sScale);
+      t += buf;
+    }
+    return t;
+  };
+  const std::string good = result(1, 1, 1);
+  std::string huge = good;
+  const std::size_t at = huge.find("\n1500.000000 ") + 1;
+  huge.replace(at, huge.find('\n', at) - at, "1500.000000 1e300 0 0 0");
+  const struct {
+    std::string result, setup;
+    std::vector<std::string> more;
+    std::string message;
+  } cases[] = {
+      {result(1, 1e-3, 1), setup, {},
+       "--compensate-em: em/cristal/em-result.txt spans 0.0075 to 6 MHz: the fit needs 1500 to 4500 MHz"},
+      {result(80, 1, 1), setup, {},
+       "--compensate-em: em/cristal/em-result.txt has no sample for 600 MHz from 1207.5 MHz on: the fit needs one at "
+       "least every 75 MHz from 1500 to 4500 MHz"},
+      {result(1, 1, 10), setup, {}, "--compensate-em: em/cristal/em-result.txt gives |S| = "},
+      {huge, setup, {}, "--compensate-em: em/cristal/em-result.txt gives |S| = 1e+300 at 1500 MHz, above the 1.05"},
+      {good, setup + "extra-stub-1 -1\n", {},
+       "--compensate-em: em/cristal/em-setup.txt draws no board: Cristal stub 1 would be drawn -0."},
+      {good, setup, {"--earlier-em", "off"},
+       "--earlier-em: off/cristal/em-result.txt has no sample at 2550 MHz, where the result it teaches the tuning "
+       "about has one in the band"},
+  };
+  std::filesystem::create_directories(f.dir / "off/cristal");
+  f.write("off/cristal/em-setup.txt", setup);
+  f.write("off/cristal/em-result.txt", result(1, 1, 1, 1.0));
+  for (const auto& c : cases) {
+    f.write("em/cristal/em-result.txt", c.result);
+    f.write("em/cristal/em-setup.txt", c.setup);
+    const std::set<std::string> before = f.files();
+    std::vector<std::string> args{"--microstrip", "--method", "cristal", "--compensate-em", "em", "--prefix", "bpf",
+                                  "--table"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const auto r = run(f, args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err.rfind("quendrix-layout: " + c.message, 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "") << c.message;
+    EXPECT_EQ(f.files(), before) << c.message;
+  }
+  // The result as it should be is fitted.
+  f.write("em/cristal/em-result.txt", good);
+  f.write("em/cristal/em-setup.txt", setup);
+  const auto r = run(f, {"--microstrip", "--method", "cristal", "--compensate-em", "em", "--table"});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(LayoutHelp, DescribesTheSharedDesignOptionsAndNoOtherProgramsOnes) {
