@@ -285,6 +285,7 @@ std::optional<MaskFault> maskFault(const Study& s, const MonteCarloRequest& mc, 
   const bool byDefault = !(s.fs.nFromSkirt || mc.maskSkirt != 0);
   if (!(m.skirt > 0) || !(m.skirt < s.fs.flow || m.skirt > s.fs.fhigh))
     return MaskFault{MaskFault::Kind::SKIRT_IN_PASSBAND, m.skirt, byDefault};
+  if (!(m.skirt <= MAX_MASK_SKIRT)) return MaskFault{MaskFault::Kind::SKIRT_TOO_HIGH, m.skirt, byDefault};
   if (!(m.attenuation > 0)) return MaskFault{MaskFault::Kind::NO_ATTENUATION, m.attenuation, byDefault};
   return std::nullopt;
 }

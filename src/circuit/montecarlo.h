@@ -151,10 +151,16 @@ struct MonteCarloStudy {
 // defaults d.
 inline constexpr double DEFAULT_LOSS_MARGIN = 0.5;
 Mask studyMask(const Study& s, const MonteCarloRequest& mc, const Defaults& d);
-// A mask no board can be measured against: its skirt frequency at or below 0 or inside the
-// passband, or no attenuation there. byDefault: the value came from the defaults file.
+// A mask no board can be measured against: its skirt frequency at or below 0, inside the
+// passband or above MAX_MASK_SKIRT, or no attenuation there. byDefault: the value came from the
+// defaults file.
+//
+// The skirt is bounded as a sweep is: far above f0 the lines are thousands of wavelengths long,
+// their electrical length loses its precision, the dispersion formulas are far outside their
+// range, and the attenuation read there (300 dB at 1e30 MHz) is invented.
+inline constexpr double MAX_MASK_SKIRT = 1e6;  // MHz
 struct MaskFault {
-  enum class Kind { SKIRT_IN_PASSBAND, NO_ATTENUATION };
+  enum class Kind { SKIRT_IN_PASSBAND, SKIRT_TOO_HIGH, NO_ATTENUATION };
   Kind kind = Kind::SKIRT_IN_PASSBAND;
   double value = 0;  // the skirt frequency (MHz) or the attenuation (dB)
   bool byDefault = false;

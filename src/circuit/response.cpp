@@ -49,6 +49,8 @@ std::vector<ResponsePoint> response(const Circuit& c, const std::vector<double>&
 
 double reportedDb(double db) { return db > DB_FLOOR ? db : DB_FLOOR; }
 
+bool delayDefined(const ResponsePoint& p) { return p.f == 0.0 || p.s.s21Db > DB_FLOOR; }
+
 double magnitudeDb(const Complex& s) { return 20.0 * std::log10(std::abs(s)); }
 
 double angleDegrees(double radians) {

@@ -43,6 +43,11 @@ std::vector<ResponsePoint> response(const Circuit& c, const std::vector<double>&
 inline constexpr double DB_FLOOR = -300.0;
 double reportedDb(double db);
 double magnitudeDb(const Complex& s);  // 20 log10 |s|, unfloored
+// Whether p's group delay means anything: not at a transmission zero above f = 0 (S21 below the
+// floor, as at 2*f0 where every stub is a half-wave short), where the phase of S21 turns by half
+// a turn between the two sides of the difference and the delay read is that jump (-833 ns at
+// 2*f0 in the worked example). At f = 0 the delay is 0 by convention.
+bool delayDefined(const ResponsePoint& p);
 double angleDegrees(double radians);   // in (-180, 180]
 double angleDegrees(const Complex& s);
 

@@ -2,17 +2,24 @@
 // conversation reads it, else built-in values equal to the shipped file.
 #pragma once
 
+#include <cstddef>
+
 #include "design/records.h"
 
 namespace quendrix::cli {
+
+// The largest defaults file read: the shipped one is 18 short lines, well under a kilobyte, and a
+// file of this size leaves room for any amount of trailing comment while bounding the memory a
+// mistaken file (a log, an image) can take.
+inline constexpr std::size_t MAX_DEFAULTS_BYTES = 65536;
 
 // The values of the shipped Quendrix.DEF.
 Defaults builtInDefaults();
 
 // The defaults: Quendrix.DEF in the working folder when it is there, read as a plain file and
 // checked by the design layer's parser, as the conversation checks it; else the built-in values.
-// A file that is there but cannot be read or holds a bad entry throws OptionError naming
-// Quendrix.DEF and the entry.
+// A file that is there but cannot be read, is no regular file (a FIFO, a device), is larger than
+// MAX_DEFAULTS_BYTES or holds a bad entry throws OptionError naming Quendrix.DEF (and the entry).
 Defaults toolDefaults();
 
 }  // namespace quendrix::cli

@@ -178,6 +178,19 @@ OptionError impedanceError(const ImpedanceFault& f, const FilterSpec& fs) {
   return OptionError{"--z0", what + " with z0 = " + shown(fs.z0) + " ohms"};
 }
 
+std::string negativeImpedanceFact(const NegativeImpedances& f) {
+  char z[32];
+  std::snprintf(z, sizeof z, "%.3f", f.first.z);
+  std::string what = std::string("the ") + methodName(f.first.method) + " design has a negative impedance for " +
+                     stripName(f.first.stub, f.first.k) + " (" + z + " ohms)";
+  if (f.count > 1) what += " and " + std::to_string(f.count - 1) + " more";
+  return what;
+}
+
+OptionError negativeImpedanceError(const NegativeImpedances& f) {
+  return OptionError{"--bw", negativeImpedanceFact(f) + ": no strip can be drawn for it; a narrower band avoids it"};
+}
+
 std::string electricalHelp() {
   return R"(Electrical data (built-in defaults in brackets; a Quendrix.DEF in the working folder replaces
 them with its own values):

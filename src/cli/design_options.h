@@ -40,6 +40,11 @@ ConstructionData constructionData(const GivenOptions& p, const Defaults& d);
 // at fault, or z0 ("--z0: the Cristal design has no finite impedance for stub 1 with z0 = 1e+30
 // ohms").
 OptionError impedanceError(const ImpedanceFault& f, const FilterSpec& fs);
+// The refusal of a design with a strip of negative impedance, naming --bw (the band makes them)
+// and the first such strip.
+OptionError negativeImpedanceError(const NegativeImpedances& f);
+// The same fact as a caution: "the Cristal design has ... ", without the refusal's advice.
+std::string negativeImpedanceFact(const NegativeImpedances& f);
 
 // Their parts of --help: the electrical data with its heading, and the construction's option lines.
 std::string electricalHelp();

@@ -90,12 +90,22 @@ StopSignalsHeld::StopSignalsHeld() {
 
 StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
+std::string temporaryName(const std::string& target, unsigned serial) {
+  const std::string suffix = ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+  const std::size_t slash = target.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = target.substr(base);
+  // A name near the limit leaves no room for the suffix: it keeps its beginning, as much as fits.
+  if (name.size() + suffix.size() > NAME_MAX) name.resize(NAME_MAX - suffix.size());
+  return target.substr(0, base) + name + suffix;
+}
+
 Temporary createTemporary(const std::string& target, const struct stat* replaced, std::string_view notice,
                           bool needSlot) {
   static std::atomic<unsigned> serial{0};
   Temporary t;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    t.path = target + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    t.path = temporaryName(target, serial++);
     // Known to the signal handler before it exists: a stop between the two leaves nothing.
     t.slot = claimTemporary(t.path, notice);
     if (t.slot < 0 && needSlot) {

@@ -50,6 +50,10 @@ struct Temporary {
   std::string path;  // the temporary's name
   int slot = -1;     // its slot in the registry; -1 when none was free
 };
+// The name of target's K-th temporary of this process: TARGET.partial-PID-K, in target's folder.
+// When that last component would pass NAME_MAX, target's own name is cut to leave room for the
+// suffix; PID-K keeps it unique among the temporaries of every process.
+std::string temporaryName(const std::string& target, unsigned serial);
 // Creates the temporary with the permissions (and, where allowed, the owner) of the file it
 // replaces, or those a new file gets when `replaced` is null. With `needSlot`, a temporary that
 // finds no slot in the registry is not created (fd -1, errno EMFILE).

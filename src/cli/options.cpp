@@ -7,6 +7,22 @@
 
 namespace quendrix::cli {
 
+std::string escapedControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7f) {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02X", byte);
+      out += code;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 std::vector<Argument> scanArguments(const std::vector<std::string>& args, std::span<const KnownOption> known) {
   std::vector<Argument> out;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -18,9 +18,17 @@
 
 namespace quendrix::cli {
 
-// A bad option or value: the option's name ("--f0") and what is wrong with it.
+// text with each control character (below 0x20, and DEL) written as \xNN: an option or value
+// that holds one is shown on its one line of standard error as typed, not acted on by the
+// terminal. Every other byte, a backslash included, stays as it is.
+std::string escapedControls(std::string_view text);
+
+// A bad option or value: the option's name ("--f0") and what is wrong with it, each with its
+// control characters escaped (escapedControls), so that every tool's error line shows them so.
 struct OptionError {
   std::string option, what;
+  OptionError() = default;
+  OptionError(std::string_view o, std::string_view w) : option(escapedControls(o)), what(escapedControls(w)) {}
 };
 
 // An option a program knows: its name, whether it takes a value, and a group of the program's

@@ -109,6 +109,21 @@ std::optional<ImpedanceFault> impedanceFault(const FilterSpec& fs, const Electri
   return fault;
 }
 
+std::optional<NegativeImpedances> negativeImpedances(const FilterSpec& fs, const ElectricalDesign& ed, Method m) {
+  const bool matthaei = m == Method::MATTHAEI;
+  std::optional<NegativeImpedances> found;
+  const auto look = [&](bool stub, std::int32_t k, float z) {
+    if (!(z < 0.0f)) return;
+    if (!found) found = NegativeImpedances{NegativeImpedance{m, stub, k, z}, 0};
+    ++found->count;
+  };
+  for (std::int32_t k = 1; k <= fs.n; ++k) {
+    look(true, k, matthaei ? ed.zsm(k) : ed.zsc(k));
+    if (k < fs.n) look(false, k, matthaei ? ed.zlm(k) : ed.zlc(k));
+  }
+  return found;
+}
+
 float quarterWave(float f0) { return freeSpaceWavelength * 0.25f / f0; }
 
 Strip synthesizeStrip(const Construction& c, float f0, float z, WidthSearchState& state) {

@@ -76,6 +76,22 @@ struct ImpedanceFault {
 // ...), or none.
 std::optional<ImpedanceFault> impedanceFault(const FilterSpec& fs, const ElectricalDesign& ed, Method m);
 
+// A stub or line of method m whose impedance is negative (and finite): Cristal's equations give
+// such strips for a wide band. The network arithmetic takes them as they are, but no line has a
+// negative characteristic impedance: that design can be analysed, never built.
+struct NegativeImpedance {
+  Method method = Method::CRISTAL;
+  bool stub = false;  // stub k, or line k,k+1
+  std::int32_t k = 0;
+  float z = 0;  // ohms
+};
+// The first such stub or line of method m, in the order of the circuit, and how many there are.
+struct NegativeImpedances {
+  NegativeImpedance first;
+  int count = 0;
+};
+std::optional<NegativeImpedances> negativeImpedances(const FilterSpec& fs, const ElectricalDesign& ed, Method m);
+
 // What the width searches of a run carry from one strip to the next: the last microstrip
 // analysis, zero at the start and replaced only by a search that analysed a width. Its owner
 // keeps it across designs and passes (the conversation for the whole run). With it, the

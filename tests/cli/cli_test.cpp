@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -93,6 +95,29 @@ TEST(Scanner, FaultsInTheToolsWords) {
   EXPECT_NO_THROW(throwIfAtFault(scanArguments({"--f0", "1"}, KNOWN).front()));
 }
 
+// An error names what was typed with its control characters as \xNN, the rest (backslashes and
+// UTF-8 included) byte for byte, so that the error stays one line that the terminal only shows.
+TEST(OptionErrors, ControlCharactersAreShownEscaped) {
+  const struct {
+    std::string typed, shown;
+  } cases[] = {{"plain", "plain"},
+               {"a\nb", "a\\x0Ab"},
+               {"\x1b[2J", "\\x1B[2J"},
+               {std::string("nul\0x", 5), "nul\\x00x"},
+               {"del\x7f", "del\\x7F"},
+               {"tab\there\r", "tab\\x09here\\x0D"},
+               {"back\\slash \xc3\xa9", "back\\slash \xc3\xa9"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(escapedControls(c.typed), c.shown);
+    const OptionError e{"--f0" + c.typed, "'" + c.typed + "' is not a number"};
+    EXPECT_EQ(e.option, "--f0" + c.shown);
+    EXPECT_EQ(e.what, "'" + c.shown + "' is not a number");
+  }
+  // Built from an escaped error, an error is not escaped again.
+  const OptionError first{"--load", "'\x01' is not a number"};
+  EXPECT_EQ(OptionError("--load", first.what + " (give ohms)").what, "'\\x01' is not a number (give ohms)");
+}
+
 TEST(Values, RealsAsTypedAndFinite) {
   const struct {
     const char* text;
@@ -152,6 +177,33 @@ TEST(Temporaries, NamedBesideTheTargetAndKeepTheReplacedFilesPermissions) {
   discardTemporary(t);
   EXPECT_EQ(f.names(), std::vector<std::string>{"out"});
   EXPECT_EQ(t.slot, -1);
+}
+
+// A target whose name is near the file system's limit (254 bytes, legal) has a temporary whose
+// own name is cut to fit beside it: created, unique for two targets that share the beginning,
+// and gone with nothing left when discarded.
+TEST(Temporaries, ForANameNearTheLimitFitBesideTheTarget) {
+  Folder f;
+  const std::string a = (f.dir / (std::string(253, 'n') + "a")).string();
+  const std::string b = (f.dir / (std::string(253, 'n') + "b")).string();
+  Temporary ta = createTemporary(a, nullptr, "", true), tb = createTemporary(b, nullptr, "", true);
+  ASSERT_GE(ta.fd, 0) << std::strerror(errno);
+  ASSERT_GE(tb.fd, 0) << std::strerror(errno);
+  ::close(ta.fd);
+  ::close(tb.fd);
+  for (const Temporary* t : {&ta, &tb}) {
+    const fs::path p(t->path);
+    EXPECT_EQ(p.parent_path(), f.dir);
+    EXPECT_LE(p.filename().string().size(), static_cast<std::size_t>(NAME_MAX));
+    EXPECT_EQ(p.filename().string().rfind(std::string(200, 'n'), 0), 0u);
+    EXPECT_NE(p.filename().string().find(".partial-" + std::to_string(::getpid()) + "-"), std::string::npos);
+  }
+  EXPECT_NE(ta.path, tb.path);
+  discardTemporary(ta);
+  discardTemporary(tb);
+  EXPECT_TRUE(f.names().empty());
+  // A short name keeps the whole of itself.
+  EXPECT_EQ(temporaryName("dir/out", 7), "dir/out.partial-" + std::to_string(::getpid()) + "-7");
 }
 
 TEST(Temporaries, TwoForOneTargetHaveNamesOfTheirOwn) {

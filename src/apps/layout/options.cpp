@@ -188,6 +188,7 @@ void designOptions(const std::vector<cli::Argument>& arguments, const Split& s, 
   for (const Method m : METHODS) {
     if (const std::optional<ImpedanceFault> f = impedanceFault(r.fs, ed, m)) throw cli::impedanceError(*f, r.fs);
   }
+  for (const Method m : o.lr.methods) if (const auto f = negativeImpedances(r.fs, ed, m)) throw cli::negativeImpedanceError(*f);
   o.lr.fs = r.fs;
   o.lr.c = r.c;
   o.stated = r.fs;

@@ -154,7 +154,8 @@ Monte-Carlo tolerance study (with --microstrip or --stripline only):
   --skirt MHZ, --attenuation DB
                        the mask: the attenuation wanted at the skirt frequency. With --n they
                        set the mask alone; without it they derive N as above and the mask is
-                       the design's; neither given: Quendrix.DEF's or the built-in [3600, 40]
+                       the design's; neither given: Quendrix.DEF's or the built-in [3600, 40].
+                       The mask's skirt is at most 1000000 MHz, as a sweep's end
   --seed S             seed of the draws, a whole number from 0 to 18446744073709551615 [1];
                        the same seed gives the same boards whatever the number of threads
   --threads N          analyse the boards on N threads, 1 to 256 [every core]
@@ -184,6 +185,9 @@ void checkStudy(const Study& s, const MonteCarloRequest& mc, const Defaults& d) 
     if (f->kind == MaskFault::Kind::SKIRT_IN_PASSBAND)
       throw OptionError{"--skirt", shown(f->value) + from + " must be a frequency above 0 outside the passband " +
                                        shown(s.fs.flow) + " to " + shown(s.fs.fhigh) + " MHz for the mask"};
+    if (f->kind == MaskFault::Kind::SKIRT_TOO_HIGH)
+      throw OptionError{"--skirt", shown(f->value) + from + " must be at most " +
+                                       std::to_string(static_cast<long long>(MAX_MASK_SKIRT)) + " MHz for the mask"};
     throw OptionError{"--attenuation", shown(f->value) + from + " must be greater than 0"};
   }
   if (const std::optional<ReachFault> f = reachFault(s, mc.tol)) {

@@ -36,8 +36,9 @@ Construction (without one the lines are ideal, each a quarter wave long at f0):
 Losses of the strips (with --microstrip or --stripline only; none by default, and then the
 response is that of lossless lines):
   --tand TAN           loss tangent of the dielectric, 0 or more [0]
-  --rho RHO            resistivity of the conductors relative to copper (1.72e-8 ohm m), 0 or
-                       more; 0 for perfect conductors [0]
+  --rho RHO            resistivity of the conductors relative to copper (1.72e-8 ohm m): 0 for
+                       perfect conductors, else at least 1e-06 (less loses nothing the table
+                       shows) [0]
   --roughness INCHES   rms surface roughness of the conductors, 0 or more [0]
   Microstrip after Hammerstad and Jensen, stripline by Wheeler's incremental-inductance rule,
   roughness after Hammerstad and Bekkadal. Stripline conductor loss needs a strip thickness:
@@ -53,12 +54,14 @@ Output:
   --svg FILE           write a plot of |S21| and |S11| in dB against frequency, both methods
   --help               show this text
 
-Every option takes its value as --name VALUE or as --name=VALUE.
+Every option takes its value as --name VALUE or as --name=VALUE; an option given more than
+once takes its last value, as scripts may rely on.
 
 The table has one line a frequency: f (MHz), then for Matthaei and then for Cristal: S21 (dB),
 S21 (deg), S11 (dB), S11 (deg) and the group delay of S21 (ns). Lines beginning with # are
 comments; the first one says which load port 2 has, and with losses the second one says which
-losses are in the response. Both ports are terminated in z0 unless
+losses are in the response; a design with a strip of negative impedance (Cristal's, for a wide
+band) is analysed as it is, under a line "# METHOD: caution: ..." naming the first such strip. Both ports are terminated in z0 unless
 --load puts another load on port 2: the networks of both methods are mirror-symmetric, made for
 equal terminations (an even-N Tchebyscheff design shows its ripple between z0 and z0, and more
 with port 2 in g(N+1)*z0). S11 is referenced to z0 and S21 to both terminations.
@@ -68,10 +71,13 @@ option line "# MHz S DB R <z0>" declares, whatever --load says; a "!" line says 
 port 2 has in the table.
 
 The group delay is -d(arg S21)/d(omega), by a centred difference over f +- f0/10000 (0 at
-f = 0, where S21 is exactly 0). Magnitudes below -300 dB are shown as -300 dB.
+f = 0, where S21 is exactly 0). At a transmission zero above f = 0 (S21 below -300 dB, as at
+2*f0 with ideal lines) the delay is not defined and its cell is left blank, the columns kept in
+place. Magnitudes below -300 dB are shown as -300 dB.
 
-A bad option or value ends the program with one line naming it on standard error and exit
-status 2, before any file is written.
+A bad option or value ends the program with one line naming it on standard error (a control
+character in it shown as \xNN) and exit status 2, before any file is written. Quendrix.DEF is
+read only as a regular file of at most 65536 bytes.
 
 A file named by --touchstone or --svg replaces an earlier one only when the whole run has
 succeeded, the table included; a symbolic link is followed, a device or FIFO is written as it
@@ -133,6 +139,11 @@ void lossOptions(const cli::GivenOptions& p, Request& r) {
     if (!(x >= 0)) throw OptionError{o.name, text + " must be 0 or more"};
     r.losses.*o.value = x == 0 ? 0.0 : x;  // -0 is none, as 0 is
   }
+  // The skin depth of a conductor far better than copper overflows at the frequencies of a sweep
+  // (its conductivity times f times mu0 passes the largest double), and every loss turns into
+  // NaN; well before that its loss is too small for any figure to show.
+  if (r.losses.rho != 0 && !(r.losses.rho >= MIN_RHO))
+    throw OptionError{"--rho", p.value("--rho") + " must be 0 (perfect conductors) or at least " + shown(MIN_RHO)};
 
 }
 

@@ -38,5 +38,8 @@ inline constexpr int MAX_POINTS = 100001;
 // The highest frequency a sweep may reach, MHz (1 THz): far above any stub filter, and within the
 // table's frequency column (%12.4f) and the exact range of the sweep's arithmetic.
 inline constexpr double MAX_FREQUENCY = 1e6;
+// The least resistivity of lossy conductors, relative to copper's: their loss is a thousandth of
+// copper's (it goes as the square root), and far below it the skin depth overflows.
+inline constexpr double MIN_RHO = 1e-6;
 
 }  // namespace quendrix::response

@@ -1,5 +1,9 @@
 // The response table and the one-line design summary.
 #include <cstdio>
+#include <optional>
+
+#include "cli/design_options.h"
+#include "design/design.h"
 
 #include "response/outputs.h"
 #include "design/records.h"
@@ -62,6 +66,12 @@ std::string lossSummary(const Study& s) {
 std::string responseTable(const Study& s) {
   std::string t = "# quendrix-response: " + designSummary(s) + "; " + terminations(s) + "\n";
   if (const std::string losses = lossSummary(s); !losses.empty()) t += "# " + losses + "\n";
+  for (const Circuit& c : s.circuits) {
+    if (const std::optional<NegativeImpedances> f = negativeImpedances(s.fs, s.ed, c.method))
+      t += std::string("# ") + methodName(c.method) + ": caution: " + cli::negativeImpedanceFact(*f) +
+           ": the network is analysed as it is, but no line has a negative impedance and this filter cannot be "
+           "built; a narrower band avoids it\n";
+  }
   t += "#      f_MHz";
   for (const Circuit& c : s.circuits) {
     const char m = methodName(c.method)[0];
@@ -72,8 +82,9 @@ std::string responseTable(const Study& s) {
     t += format("%12.4f", s.frequencies[i]);
     for (const auto& r : s.responses) {
       const ResponsePoint& p = r[i];
-      t += format("  %9.4f %9.3f  %9.4f %9.3f %10.5f", reportedDb(p.s.s21Db), angleDegrees(p.s.s21Angle),
-                  reportedDb(magnitudeDb(p.s.s11)), angleDegrees(p.s.s11), p.delay);
+      t += format("  %9.4f %9.3f  %9.4f %9.3f", reportedDb(p.s.s21Db), angleDegrees(p.s.s21Angle),
+                  reportedDb(magnitudeDb(p.s.s11)), angleDegrees(p.s.s11));
+      t += delayDefined(p) ? format(" %10.5f", p.delay) : std::string(11, ' ');  // blank, the columns kept
     }
     t += "\n";
   }

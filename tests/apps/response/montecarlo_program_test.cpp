@@ -93,6 +93,8 @@ TEST(MonteCarloProgram, BadOptionsAreOneLineAndWriteNothing) {
       {with(ms, {"--seed", "-1"}), "--seed: '-1' is not a whole number"},
       {with(ms, {"--threads", "0"}), "--threads: 0 must be from 1 to 256"},
       {with(ms, {"--n", "5", "--skirt", "3000"}), "--skirt: 3000 must be a frequency above 0 outside the passband"},
+      // Far above any sweep the lines' electrical length means nothing: 300 dB "measured" at 1e30 MHz.
+      {with(ms, {"--n", "5", "--skirt", "1e30"}), "--skirt: 1e+30 must be at most 1000000 MHz for the mask"},
       {with(ms, {"--samples"}), "--samples: needs a value"},
       {with(ms, {"--svg", "e.svg", "--points", "100001", "--monte-carlo", "1000"}), "--svg: an envelope of 1000 boards"},
       {with(ms, {"--svg", "e.svg", "--samples", "."}), "--samples: "},  // a folder: refused, the plot not written

@@ -197,6 +197,9 @@ TEST(Options, BadOptionsAndValuesNameTheOption) {
       {{"--microstrip", "--roughness", "inf"}, "--roughness"},
       {{"--microstrip", "--tand", "1e400"}, "--tand"},
       {{"--microstrip", "--rho"}, "--rho"},
+      // Conductors so good that their skin depth overflows (NaN in every cell), and the bound's edge.
+      {{"--microstrip", "--rho", "1e-300"}, "--rho"},
+      {{"--stripline", "--rho", "9.99e-7"}, "--rho"},
       {{"--touchstone="}, "--touchstone"},
       {{"--svg", ""}, "--svg"},
       {{"--frequency", "3000"}, "--frequency"},

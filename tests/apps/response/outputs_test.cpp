@@ -143,14 +143,22 @@ TEST(Terminations, TableHeaderNamesPortTwosLoadAndRequiredIsItsValue) {
 }
 
 // The table: two comment lines, then one line a sweep frequency with f and five columns a
-// method, agreeing with the analysis to the decimals printed.
+// method, agreeing with the analysis to the decimals printed. At 2 f0, a transmission zero, the
+// delay cells are blank (not the -833 ns of the phase's jump) and the line keeps its width.
 TEST(Table, OneLineAFrequencyWithBothMethods) {
   const Study s = studyOf({"--points", "41"});
   std::size_t comments = 0;
-  const auto rows = readTable(responseTable(s), comments);
+  const std::string text = responseTable(s);
+  const auto rows = readTable(text, comments);
   EXPECT_EQ(comments, 2u);
   ASSERT_EQ(rows.size(), 41u);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  const std::size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
+  const std::string last = text.substr(lastLine);
+  EXPECT_EQ(last.size(), text.find('\n', text.find("\n     ")+1) - text.find("\n     "));
+  EXPECT_EQ(last.find("-833"), std::string::npos) << last;
+  ASSERT_EQ(rows.back().size(), 9u) << last;
+  for (std::size_t m = 0; m < 2; ++m) EXPECT_FALSE(delayDefined(s.responses[m].back()));
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), 11u);
     EXPECT_NEAR(rows[i][0], s.frequencies[i], 5e-5);
     for (std::size_t m = 0; m < 2; ++m) {

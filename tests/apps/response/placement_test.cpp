@@ -100,6 +100,21 @@ TEST(Placement, ReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(f.files(), with({"out"}, TOUCHSTONES));
 }
 
+// Names of 254 and 255 bytes, as long as the file system allows, are written and replaced: their
+// temporaries are cut to fit beside them, and none is left.
+TEST(Placement, NamesAtTheLengthLimitAreWritten) {
+  for (const std::size_t length : {254u, 255u}) {
+    Folder f;
+    const std::string name(length, 'p');
+    f.write(name, "earlier");
+    const Result r = run(f, {"--points", "3", "--svg", name});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(f.files(), std::set<std::string>{name});
+    EXPECT_NE(readFile(f.dir / name).find("<svg"), std::string::npos);
+  }
+}
+
 // A symbolic link is followed: the file it names is replaced, or created when it names nothing;
 // the link itself stays.
 TEST(Placement, LinkIsWrittenThrough) {

@@ -1,5 +1,7 @@
 // End-to-end tests of build/quendrix-response: run in a fresh folder, its standard output, standard
 // error, exit status and the files it leaves.
+#include <sys/stat.h>
+
 #include <set>
 #include <sstream>
 
@@ -110,6 +112,66 @@ TEST(Program, UnreadableDefaultsFileSaysWhy) {
             "file)\n");
   EXPECT_EQ(d.out, "");
   EXPECT_EQ(dangling.files(), std::set<std::string>{"Quendrix.DEF"});
+}
+
+// Only a regular file of at most 64 KiB is read as the defaults: a FIFO is refused at once (not
+// waited on for a writer), a device without end is refused before a byte is read, and a file
+// past the bound is refused whatever its lines, read no further than the bound. The shipped
+// file padded to the bound with trailing comment lines is still read.
+TEST(Program, DefaultsFileIsARegularFileOfBoundedSize) {
+  const std::string program = "quendrix-response: Quendrix.DEF: ";
+  Folder fifo;
+  ASSERT_EQ(::mkfifo((fifo.dir / "Quendrix.DEF").c_str(), 0600), 0);
+  const Result p = run(fifo, {});
+  EXPECT_EQ(p.status, 2);
+  EXPECT_EQ(p.err, program + "cannot be read: it is a FIFO, not a regular file\n");
+  EXPECT_EQ(p.out, "");
+
+  Folder device;
+  fs::create_symlink("/dev/zero", device.dir / "Quendrix.DEF");
+  const Result z = run(device, {});
+  EXPECT_EQ(z.status, 2);
+  EXPECT_EQ(z.err, program + "cannot be read: it is a character device, not a regular file\n");
+
+  Folder large;
+  large.write("Quendrix.DEF", std::string(65537, 'x'));
+  const Result l = run(large, {});
+  EXPECT_EQ(l.status, 2);
+  EXPECT_EQ(l.err, program + "is larger than 65536 bytes: not a defaults file\n");
+  EXPECT_EQ(l.out, "");
+
+  Folder padded;
+  std::string def = SHIPPED_DEFAULTS;
+  while (def.size() + 20 <= 65536) def += "trailing comment  \n";
+  def += std::string(65536 - def.size(), ' ');
+  ASSERT_EQ(def.size(), 65536u);
+  padded.write("Quendrix.DEF", def);
+  Folder bare;
+  const Result d = run(padded, {});
+  EXPECT_EQ(d.status, 0) << d.err;
+  EXPECT_EQ(d.out, run(bare, {}).out);
+}
+
+// Cristal's equations give strips of negative impedance for a wide band: the table says so in a
+// comment line of its own, naming the method and its first such strip, and is analysed as it is;
+// Matthaei's design of the same band, and the worked example, have no such line.
+TEST(Program, NegativeImpedancesAreCautionedAgainst) {
+  Folder f;
+  const Result wide = run(f, {"--bw", "3000", "--points", "3"});
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  EXPECT_EQ(wide.err, "");
+  std::istringstream lines(wide.out);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(second.rfind("# Cristal: caution: the Cristal design has a negative impedance for stub 2 (-", 0), 0u)
+      << second;
+  EXPECT_NE(second.find("cannot be built"), std::string::npos) << second;
+  EXPECT_EQ(wide.out.find("Matthaei: caution"), std::string::npos);
+  std::size_t comments = 0;
+  EXPECT_EQ(readTable(wide.out, comments).size(), 3u);
+  EXPECT_EQ(comments, 3u);
+  EXPECT_EQ(run(f, {"--points", "3"}).out.find("caution"), std::string::npos);
 }
 
 // --help lists every option and exits 0, whatever else is on the line.
@@ -236,6 +298,30 @@ TEST(Program, LossesAreSaidInEveryOutput) {
   EXPECT_EQ(a.out.find("nan"), std::string::npos) << a.out;
   EXPECT_EQ(a.out.find("inf"), std::string::npos) << a.out;
   EXPECT_NE(a.out.find("-300.0000"), std::string::npos) << a.out;
+}
+
+// The best conductors --rho takes, the roughest surface and the lossiest dielectric, over the
+// whole range a sweep may take, in both media: every cell of the table and of the Touchstone
+// files a number, never NaN or inf.
+TEST(Program, ExtremeLossesAtTheSweepLimitsWriteOnlyNumbers) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--microstrip", "--rho", "1e-6", "--roughness", "1e300"},
+      {"--stripline", "--rho", "1e-6", "--roughness", "1e-300"},
+      {"--microstrip", "--rho", "1e-6", "--tand", "1e300"},
+      {"--stripline", "--rho", "1e300", "--tand", "1e-300"},
+  };
+  for (const auto& losses : cases) {
+    Folder f;
+    std::vector<std::string> args = {"--from", "0", "--to", "1e6", "--points", "41", "--touchstone", "x"};
+    args.insert(args.end(), losses.begin(), losses.end());
+    const Result r = run(f, args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& text :
+         {r.out, readFile(f.dir / "x-matthaei.s2p"), readFile(f.dir / "x-cristal.s2p")}) {
+      EXPECT_EQ(text.find("nan"), std::string::npos) << losses[2];
+      EXPECT_EQ(text.find("inf"), std::string::npos) << losses[2];
+    }
+  }
 }
 
 // Stripline conductor loss needs a strip thickness: with --t 0 the loss line says so plainly and
