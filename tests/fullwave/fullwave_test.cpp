@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "cli/defaults.h"
@@ -201,6 +202,73 @@ TEST(EmFiles, TouchstoneReadsBackAndFaultsAreNamed) {
 
   EXPECT_EQ(parseSetup("method x\nfilter 1\nf0 3000\n").fault, "its 'flow' is missing or not a number");
   EXPECT_EQ(parseSetup("method\n").fault, "the line 'method' is not 'key value'");
+}
+
+// A result file as the script writes it at the frequencies given, S11 and S21 from s(k).
+std::string resultText(const std::vector<double>& f, const std::function<std::pair<Complex, Complex>(std::size_t)>& s) {
+  std::string t = "# cells 7\n# seconds 1.0\n# f_MHz S11_re S11_im S21_re S21_im\n";
+  char buf[200];
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    const auto [s11, s21] = s(k);
+    std::snprintf(buf, sizeof buf, "%.6f %.9e %.9e %.9e %.9e\n", f[k], s11.real(), s11.imag(), s21.real(), s21.imag());
+    t += buf;
+  }
+  return t;
+}
+
+TEST(EmFiles, AResultMustHoldTheWholeGridAndBePassive) {
+  const std::vector<double> grid = checkFrequencies(3000);
+  ASSERT_EQ(grid.size(), 800u);
+  EXPECT_DOUBLE_EQ(grid.front(), 7.5);
+  EXPECT_DOUBLE_EQ(grid.back(), 6000);
+  const auto lossless = [](std::size_t) { return std::pair<Complex, Complex>{0.6, Complex(0, 0.8)}; };
+  const std::string whole = resultText(grid, lossless);
+  const std::vector<double> shifted(grid.begin() + 1, grid.end()), first200(grid.begin(), grid.begin() + 200);
+  std::vector<double> oneStepOn = grid, otherF0 = checkFrequencies(3100);
+  for (double& f : oneStepOn) f += 7.5;
+  std::vector<double> oneOff = grid;
+  oneOff[400] += 0.01;
+  const auto above = [](double power) {
+    return [power](std::size_t k) {
+      return std::pair<Complex, Complex>{0.6, k == 123 ? Complex(0, std::sqrt(power - 0.36)) : Complex(0, 0.8)};
+    };
+  };
+  const struct {
+    const char* what;
+    std::string text, fault;
+  } cases[] = {
+      {"whole and lossless", whole, ""},
+      {"just within the tolerance", resultText(grid, above(1.0 + 0.9 * PASSIVITY_TOLERANCE)), ""},
+      {"200 of the 800 frequencies", resultText(first200, lossless),
+       "it holds 200 frequencies where the set-up's grid has 800 (7.5 to 6000 MHz)"},
+      {"cut at a line end", whole.substr(0, whole.rfind('\n', whole.size() - 2) + 1),
+       "it holds 799 frequencies where the set-up's grid has 800 (7.5 to 6000 MHz)"},
+      {"cut inside a number", whole.substr(0, whole.size() - 2),
+       "its last line is cut short (no line end): the file was not written whole"},
+      {"shifted a step", resultText(oneStepOn, lossless),
+       "its frequency 1 is 15.000000 MHz where the set-up's grid has 7.500000 MHz"},
+      {"a step missing", resultText(shifted, lossless),
+       "it holds 799 frequencies where the set-up's grid has 800 (7.5 to 6000 MHz)"},
+      {"another f0's grid", resultText(otherF0, lossless),
+       "its frequency 1 is 7.750000 MHz where the set-up's grid has 7.500000 MHz"},
+      {"one frequency off", resultText(oneOff, lossless),
+       "its frequency 401 is 3007.510000 MHz where the set-up's grid has 3007.500000 MHz"},
+      {"not passive at one frequency", resultText(grid, above(1.0 + 2 * PASSIVITY_TOLERANCE)),
+       "it is not passive: at 930.000000 MHz |S11|^2 + |S21|^2 is 1.0500, above 1 + 0.025"},
+      {"a column scaled", resultText(grid, [](std::size_t) { return std::pair<Complex, Complex>{0.6, 8.0}; }),
+       "it is not passive: at 7.500000 MHz |S11|^2 + |S21|^2 is 64.3600, above 1 + 0.025"},
+      {"a value not finite", "# cells 7\n7.5 0.6 0 nan 0.8\n", "line 2 is not a frequency and two S-parameters"},
+      {"too large to square", resultText(grid, [](std::size_t) { return std::pair<Complex, Complex>{1e300, 0}; }),
+       "it is not passive: at 7.500000 MHz |S11|^2 + |S21|^2 is inf, above 1 + 0.025"},
+      {"empty", "", "it holds no frequency"},
+  };
+  for (const auto& c : cases) {
+    const SamplesResult r = checkedResult(c.text, 3000);
+    EXPECT_EQ(r.fault, c.fault) << c.what;
+    if (c.fault.empty()) {
+      EXPECT_EQ(r.samples.size(), 800u) << c.what;
+    }
+  }
 }
 
 TEST(JunctionModel, CompensationDrawsWhatTheModelTakesAway) {
