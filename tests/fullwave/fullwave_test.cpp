@@ -487,6 +487,120 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   EXPECT_EQ(r.out.find("# Cristal: caution"), std::string::npos) << r.out;
 }
 
+// A stand-in for the engine, given to quendrix-em as its python: it answers the import check, and
+// a run (in the set-up's folder) does `action`. Its path is absolute.
+std::string standInEngine(const Folder& f, const std::string& name, const std::string& action) {
+  f.write(name, "#!/bin/sh\nif [ \"$1\" = -c ]; then exit 0; fi\n" + action + "\n");
+  fs::permissions(f.dir / name, fs::perms::owner_all);
+  return (f.dir / name).string();
+}
+
+// A result rewritten: its first `rows` frequencies, each moved by `shift` MHz, S21 scaled by `scale`.
+std::string rewrittenResult(const std::string& result, std::size_t rows, double shift, double scale) {
+  std::string t;
+  std::size_t row = 0;
+  std::istringstream in(result);
+  for (std::string l; std::getline(in, l);) {
+    double v[5];
+    if (l[0] == '#') {
+      t += l + "\n";
+    } else if (++row <= rows && std::sscanf(l.c_str(), "%lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4]) == 5) {
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "%.6f %.12e %.12e %.12e %.12e\n", v[0] + shift, v[1], v[2], scale * v[3],
+                    scale * v[4]);
+      t += buf;
+    }
+  }
+  return t;
+}
+
+TEST(EmPrograms, OnlyAWholePassiveResultOfThisRunIsTaken) {
+  Folder f;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
+  const fs::path line = f.dir / "em/line";
+  const std::string good = resultFromTouchstone(readFile(line / "circuit.s2p"));
+  // Results to hand out: the whole one, its first 200 frequencies, one a step up the grid, one
+  // not passive (S21 doubled at every frequency).
+  const std::string partial = rewrittenResult(good, 200, 0, 1), shifted = rewrittenResult(good, 800, 7.5, 1),
+                    active = rewrittenResult(good, 800, 0, 2);
+  f.write("good.txt", good);
+  f.write("partial.txt", partial);
+  f.write("shifted.txt", shifted);
+  f.write("active.txt", active);
+  const std::string earlier = "earlier run's em.s2p\n";
+  const struct {
+    const char* what;
+    std::string action, message;
+  } cases[] = {
+      {"200 of 800 frequencies, status 0", "cp ../../partial.txt em-result.txt",
+       "em/line/em-result.txt: it holds 200 frequencies where the set-up's grid has 800 (7.5 to 6000 MHz); it is "
+       "removed"},
+      {"a result a step up the grid", "cp ../../shifted.txt em-result.txt",
+       "em/line/em-result.txt: its frequency 1 is 15.000000 MHz where the set-up's grid has 7.500000 MHz; it is "
+       "removed"},
+      {"a result that is not passive", "cp ../../active.txt em-result.txt",
+       "em/line/em-result.txt: it is not passive: at 7.500000 MHz"},
+      {"a run that writes nothing and exits 0", "exit 0",
+       "the simulation in em/line ended without writing its result (em-result.txt); see em/line/openems.log"},
+      {"a failed run that leaves its part", "head -100 ../../good.txt > em-result.txt; exit 3",
+       "the simulation in em/line failed (status 3); see em/line/openems.log"},
+  };
+  for (const auto& c : cases) {
+    // An earlier run's result in place: none of it may be taken for this run's.
+    f.write("em/line/em-result.txt", good);
+    f.write("em/line/em.s2p", earlier);
+    const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", standInEngine(f, "engine.sh", c.action), "em"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find("quendrix-em: " + c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_FALSE(fs::exists(line / "em-result.txt")) << c.what;
+    EXPECT_FALSE(fs::exists(line / "em.s2p")) << c.what;
+    // Nor does a report or the compensation take anything from the folder now.
+    const Result report = runIn(f, QUENDRIX_EM_BINARY, {"--report", "em"});
+    EXPECT_EQ(report.status, 1) << c.what;
+    EXPECT_NE(report.err.find("em/line holds no result"), std::string::npos) << c.what << ": " << report.err;
+  }
+  // The whole result is taken.
+  const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", standInEngine(f, "engine.sh", "cp ../../good.txt em-result.txt"), "em"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# line: 7 cells, run time 1 s\n"), std::string::npos) << r.out;
+  EXPECT_EQ(readFile(line / "em-result.txt"), good);
+  EXPECT_NE(readFile(line / "em.s2p").find("# MHz S DB R 50"), std::string::npos);
+}
+
+TEST(EmPrograms, AReportChecksEveryFolderBeforeItWritesAny) {
+  Folder f;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "check"}).status, 0);
+  const std::string matthaei = resultFromTouchstone(readFile(f.dir / "check/matthaei/circuit.s2p"));
+  f.write("check/matthaei/em-result.txt", matthaei);
+  const std::string cristal = resultFromTouchstone(readFile(f.dir / "check/cristal/circuit.s2p"));
+  const struct {
+    const char* what;
+    std::string cristal, message;
+  } cases[] = {
+      {"not passive", rewrittenResult(cristal, 800, 0, 1.5),
+       "check/cristal/em-result.txt: it is not passive: at "},
+      {"cut at a line end", rewrittenResult(cristal, 400, 0, 1),
+       "check/cristal/em-result.txt: it holds 400 frequencies where the set-up's grid has 800"},
+      {"garbled", "# cells 7\n7.5 x 0 0 0\n", "check/cristal/em-result.txt: line 2 is not a frequency"},
+  };
+  for (const auto& c : cases) {
+    f.write("check/cristal/em-result.txt", c.cristal);
+    const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_FALSE(fs::exists(f.dir / "check/matthaei/em.s2p")) << c.what;
+    // A report leaves the results it reads as they are.
+    EXPECT_EQ(readFile(f.dir / "check/cristal/em-result.txt"), c.cristal) << c.what;
+  }
+  f.write("check/cristal/em-result.txt", cristal);
+  const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(f.dir / "check/matthaei/em.s2p"));
+  EXPECT_TRUE(fs::is_regular_file(f.dir / "check/cristal/em.s2p"));
+}
+
 TEST(EmPrograms, RefusalsAndAMissingEngine) {
   Folder f;
   const struct {
@@ -506,6 +620,7 @@ TEST(EmPrograms, RefusalsAndAMissingEngine) {
       {QUENDRIX_EM_BINARY, {"--frobnicate", "x"}, 2, "--frobnicate: is not an option of quendrix-em"},
       {QUENDRIX_EM_BINARY, {}, 2, "DIR: the folder quendrix-layout --openems wrote is needed"},
       {QUENDRIX_EM_BINARY, {"."}, 1, "holds no simulation of quendrix-layout --openems"},
+      {QUENDRIX_EM_BINARY, {"--report", ""}, 2, "quendrix-em: DIR: is empty: give the folder quendrix-layout --openems wrote"},
   };
   for (const auto& c : cases) {
     const Result r = runIn(f, c.binary, c.args);

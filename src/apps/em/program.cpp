@@ -112,9 +112,16 @@ std::string readOrThrow(const std::string& path) {
   return *text;
 }
 
+// Removes a file of a folder, if it is there.
+void removeIfThere(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    throw CheckError{"cannot remove " + path + ": " + std::strerror(errno)};
+}
+
 // The simulation of one folder run with openEMS, one at a time: openEMS clears its folder when it
 // starts. The lock is held by this process and the engine it starts, and goes with them however
-// they end.
+// they end. The results of an earlier run are removed before the engine starts, so that what is
+// read afterwards is this run's; after a failed run nothing stays under the result's name.
 void runSimulation(const std::string& dir, const EmSetup& setup, const std::string& python) {
   const std::string lockPath = dir + "/openems.lock";
   const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
@@ -127,55 +134,86 @@ void runSimulation(const std::string& dir, const EmSetup& setup, const std::stri
     int fd;
     ~Unlock() { ::close(fd); }
   } unlock{lock};
+  const std::string resultPath = dir + "/" + EM_RESULT;
+  removeIfThere(resultPath);
+  removeIfThere(dir + "/" + EM_TOUCHSTONE);
   std::fprintf(stderr, "quendrix-em: %s: running openEMS on %lld cells (its output goes to %s/openems.log)\n",
                dir.c_str(), setup.cells, dir.c_str());
   const int status = run({python, EM_SCRIPT}, dir, "openems.log");
-  if (status != 0)
+  if (status != 0) {
+    removeIfThere(resultPath);
     throw CheckError{"the simulation in " + dir + " failed (status " + std::to_string(status) + "); see " + dir +
                      "/openems.log"};
+  }
+  if (!isFile(resultPath))
+    throw CheckError{"the simulation in " + dir + " ended without writing its result (" + EM_RESULT + "); see " +
+                     dir + "/openems.log"};
 }
 
-// The samples of a file of a folder read by `parse`, or its fault as the check's error.
-SamplesResult readSamples(const std::string& path, SamplesResult (*parse)(const std::string&)) {
-  SamplesResult samples = parse(readOrThrow(path));
-  if (!samples.fault.empty()) throw CheckError{path + ": " + samples.fault};
-  return samples;
-}
+// A folder of the check read back: its set-up, the full-wave result judged against the set-up's
+// grid, and the circuit's response.
+struct FolderResult {
+  std::string dir;
+  EmSetup setup;
+  SamplesResult em, circuit;
+};
 
 // The table of one folder, with a caution when the engine's log says the run's time limit ended
 // it: the result then holds what still rang.
-std::string reportTable(const std::string& dir, const EmSetup& setup, const SamplesResult& circuit,
-                        const SamplesResult& em) {
-  std::string table = figureTable(setup, circuit.samples, em.samples, em.cells, em.seconds);
-  std::ifstream log(dir + "/openems.log", std::ios::binary);
+std::string reportTable(const FolderResult& r) {
+  std::string table = figureTable(r.setup, r.circuit.samples, r.em.samples, r.em.cells, r.em.seconds);
+  std::ifstream log(r.dir + "/openems.log", std::ios::binary);
   std::ostringstream logText;
   logText << log.rdbuf();
   if (logText.str().find("was reached before the end-criteria") != std::string::npos)
-    table.insert(table.find('\n') + 1, "# " + setup.method +
+    table.insert(table.find('\n') + 1, "# " + r.setup.method +
                                            ": the run reached its time limit before the energy in the box had "
                                            "fallen as far as asked; what still rang is cut off\n");
   return table;
 }
 
-// One folder: run (unless only reporting), read back, write em.s2p, and the table.
-void checkFolder(const std::string& dir, bool report, const std::string& python) {
+// One folder: run (unless only reporting), then read back. A result this run wrote that does not
+// pass is removed; one only reported is left as it is.
+FolderResult checkFolder(const std::string& dir, bool report, const std::string& python) {
+  FolderResult r;
+  r.dir = dir;
   const std::string setupPath = dir + "/" + EM_SETUP;
   const EmSetupResult setup = parseSetup(readOrThrow(setupPath));
   if (!setup.fault.empty()) throw CheckError{setupPath + ": " + setup.fault};
+  r.setup = setup.setup;
   const std::string resultPath = dir + "/" + EM_RESULT;
   if (!report) {
     runSimulation(dir, setup.setup, python);
   } else if (!isFile(resultPath)) {
     throw CheckError{dir + " holds no result (" + EM_RESULT + "): run quendrix-em without --report"};
   }
-  const SamplesResult em = readSamples(resultPath, parseResult);
-  const SamplesResult circuit = readSamples(dir + "/" + EM_CIRCUIT, parseTouchstone);
+  r.em = checkedResult(readOrThrow(resultPath), setup.setup.f0);
+  if (!r.em.fault.empty()) {
+    if (!report) {
+      removeIfThere(resultPath);
+      throw CheckError{resultPath + ": " + r.em.fault + "; it is removed"};
+    }
+    throw CheckError{resultPath + ": " + r.em.fault};
+  }
+  const std::string circuitPath = dir + "/" + EM_CIRCUIT;
+  r.circuit = parseTouchstone(readOrThrow(circuitPath));
+  if (!r.circuit.fault.empty()) throw CheckError{circuitPath + ": " + r.circuit.fault};
+  return r;
+}
 
-  const std::string comment = setup.setup.filter ? setup.setup.method + " artwork" : "the line check";
+// The folders' em.s2p files and their tables on standard output, all together.
+void writeResults(const std::vector<FolderResult>& results) {
   try {
-    const std::string name = dir + "/" + EM_TOUCHSTONE;
-    cli::Placement placement({{name, touchstone(em.samples, setup.setup.z0, comment), name}});
-    cli::writeStandardOutput(reportTable(dir, setup.setup, circuit, em));
+    std::vector<cli::Output> outputs;
+    std::string tables;
+    for (const FolderResult& r : results) {
+      const std::string comment = r.setup.filter ? r.setup.method + " artwork" : "the line check";
+      const std::string name = r.dir + "/" + EM_TOUCHSTONE;
+      outputs.push_back({name, touchstone(r.em.samples, r.setup.z0, comment), name});
+      tables += reportTable(r);
+    }
+    cli::Placement placement(std::move(outputs));
+    cli::writeStandardOutput(tables);
     placement.complete();
   } catch (const OptionError& e) {
     throw CheckError{e.option + ": " + e.what};
@@ -196,15 +234,24 @@ std::string emHelp() {
          "mirror image about f0. For the line check (--em-line): the largest departure of |S21| from\n"
          "0 dB and the largest |S11|. Each table gives the cell count and the engine's run time.\n"
          "\n"
-         "  --report             read the results already in DIR; run nothing\n"
+         "  --report             read the results already in DIR; run nothing. Every folder is read\n"
+         "                       and judged before anything is written\n"
          "  --python PYTHON      the python that has openEMS's interface [python3, else /usr/bin/python3]\n"
          "  --help               show this text\n"
          "\n"
          "openEMS comes from Debian's (or Ubuntu's) packages openems and python3-openems. A simulation's\n"
          "own output goes to openems.log in its folder.\n"
          "\n"
+         "Only a result this run wrote, whole and passive, is taken: em-result.txt and em.s2p are\n"
+         "removed before the engine starts, and a run that fails, writes no result, or writes one\n"
+         "without the set-up's 800 frequencies (2*f0/800 apart up to 2*f0), cut short, with a value\n"
+         "not finite, or with |S11|^2 + |S21|^2 above 1.025 (the engine's de-embedding error, a few\n"
+         "hundredths of a dB, allowed twice over) is refused and its result removed. DIR must not\n"
+         "be empty.\n"
+         "\n"
          "Exit status: 0 when every check ran, 1 when one could not (no openEMS, a failed simulation, a\n"
-         "file that cannot be read or written), 2 for a bad option.\n";
+         "result missing, not whole or not passive, a file that cannot be read or written), 2 for a\n"
+         "bad option.\n";
 }
 
 int emMain(const std::vector<std::string>& args) {
@@ -221,6 +268,7 @@ int emMain(const std::vector<std::string>& args) {
       if (notOurs) throw OptionError{a.text, "is not an option of quendrix-em (see --help)"};
       if (a.kind == cli::Argument::Kind::OPERAND) {
         if (dir) throw OptionError{a.text, "one folder only: " + *dir + " is given already"};
+        if (a.text.empty()) throw OptionError{"DIR", "is empty: give the folder quendrix-layout --openems wrote"};
         dir = a.text;
       } else if (a.name == "--report") {
         report = true;
@@ -246,7 +294,14 @@ int emMain(const std::vector<std::string>& args) {
       if (!p) throw CheckError{python ? "'" + *python + "' does not import openEMS's interface. " + INSTALL : INSTALL};
       pythonFound = *p;
     }
-    for (const std::string& f : folders) checkFolder(f, report, pythonFound);
+    // A run writes each folder's files as its simulation ends; a report reads and checks every
+    // folder before it writes anything.
+    std::vector<FolderResult> results;
+    for (const std::string& f : folders) {
+      results.push_back(checkFolder(f, report, pythonFound));
+      if (!report) writeResults({results.back()});
+    }
+    if (report) writeResults(results);
     return 0;
   } catch (const OptionError& e) {
     std::fprintf(stderr, "quendrix-em: %s: %s\n", e.option.c_str(), e.what.c_str());
