@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -599,6 +602,70 @@ TEST(EmPrograms, AReportChecksEveryFolderBeforeItWritesAny) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(f.dir / "check/matthaei/em.s2p"));
   EXPECT_TRUE(fs::is_regular_file(f.dir / "check/cristal/em.s2p"));
+}
+
+TEST(EmPrograms, TheEngineRunsFromTheSetUpFolderAndLogsToAFileOfItsOwn) {
+  Folder f;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
+  const fs::path line = f.dir / "em/line";
+  f.write("good.txt", resultFromTouchstone(readFile(line / "circuit.s2p")));
+  standInEngine(f, "engine.sh", "echo engine ran; cp ../../good.txt em-result.txt");
+  // A relative engine names the program from where quendrix-em is started, not from the folder
+  // the engine runs in.
+  Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(line / "openems.log"), "engine ran\n");
+
+  // The log is written as a file of its own: a link in its place is replaced, not written
+  // through, and a FIFO there is replaced, not opened (which would wait for a reader).
+  f.write("victim.txt", "kept\n");
+  fs::remove(line / "openems.log");
+  fs::create_symlink("../../victim.txt", line / "openems.log");
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(f.dir / "victim.txt"), "kept\n");
+  EXPECT_FALSE(fs::is_symlink(line / "openems.log"));
+  EXPECT_EQ(readFile(line / "openems.log"), "engine ran\n");
+  fs::remove(line / "openems.log");
+  ASSERT_EQ(::mkfifo((line / "openems.log").c_str(), 0666), 0);
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(line / "openems.log"));
+  EXPECT_EQ(readFile(line / "openems.log"), "engine ran\n");
+}
+
+TEST(EmPrograms, AStopSignalEndsTheEngineWithTheTool) {
+  Folder f;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
+  const fs::path line = f.dir / "em/line";
+  const std::string engine = standInEngine(f, "engine.sh", "echo $$ > ../../engine.pid; exec sleep 60");
+  const pid_t tool = ::fork();
+  ASSERT_GE(tool, 0);
+  if (tool == 0) {
+    if (::chdir(f.dir.c_str()) != 0) ::_exit(127);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(QUENDRIX_EM_BINARY, QUENDRIX_EM_BINARY, "--python", engine.c_str(), "em", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  pid_t enginePid = 0;
+  for (int i = 0; i < 200 && enginePid == 0; ++i) {
+    ::usleep(50000);
+    std::istringstream(readFile(f.dir / "engine.pid")) >> enginePid;
+  }
+  ASSERT_GT(enginePid, 0) << "the stand-in engine did not start";
+  ASSERT_EQ(::kill(tool, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  // The engine ended before the tool did, and the folder's lock is free.
+  EXPECT_NE(::kill(enginePid, 0), 0);
+  const int lock = ::open((line / "openems.lock").c_str(), O_RDWR);
+  ASSERT_GE(lock, 0);
+  EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  ::close(lock);
+  EXPECT_FALSE(fs::exists(line / "em-result.txt"));
 }
 
 TEST(EmPrograms, RefusalsAndAMissingEngine) {

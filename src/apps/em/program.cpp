@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -52,29 +55,93 @@ std::optional<std::string> readFile(const std::string& path) {
   return s.str();
 }
 
-// Runs argv in folder `dir` with its output to `log` ("" for the null device); its exit status,
-// or -1 when it could not be started or was ended by a signal.
+// The engine's process group while it runs (0 when none), and the stop signal that came meanwhile.
+volatile sig_atomic_t engineGroup = 0;
+volatile sig_atomic_t stopSignal = 0;
+
+// A stop signal while the engine runs goes on to the engine's process group; the tool stops once
+// the engine has ended.
+extern "C" void passStopSignal(int sig) {
+  stopSignal = sig;
+  if (engineGroup > 0) ::kill(-static_cast<pid_t>(engineGroup), sig);
+}
+
+const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The log of a run, a regular file of its own: a symbolic link, a FIFO, a device or a file with
+// other names in its place is removed first (never followed or opened); a folder there cannot be.
+int openLog(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1) && ::unlink(path.c_str()) != 0)
+    return -1;
+  // Created anew or a regular file of its own by now; O_NOFOLLOW and O_NONBLOCK refuse a link or
+  // FIFO put there meanwhile, and whatever else is there is not written.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Runs argv in folder `dir` with its output to `log` (a file of that folder; "" for the null
+// device), in a process group of its own; its exit status, or -1 when it could not be started or
+// was ended by a signal. A stop signal meanwhile ends the program as well, once argv has ended.
 int run(const std::vector<std::string>& argv, const std::string& dir, const std::string& log) {
   std::fflush(nullptr);
+  const std::string logPath = log.empty() ? "/dev/null" : (dir.empty() ? log : dir + "/" + log);
+  const int out = log.empty() ? ::open(logPath.c_str(), O_WRONLY | O_CLOEXEC) : openLog(logPath);
+  if (out < 0) throw CheckError{"cannot write " + logPath + ": " + std::strerror(errno)};
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (const int sig : STOP_SIGNALS) sigaddset(&stops, sig);
+  ::sigprocmask(SIG_BLOCK, &stops, &before);
+  struct sigaction pass {}, previous[std::size(STOP_SIGNALS)];
+  pass.sa_handler = passStopSignal;
+  sigemptyset(&pass.sa_mask);
+  for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) {
+    ::sigaction(STOP_SIGNALS[i], nullptr, &previous[i]);
+    if (previous[i].sa_handler != SIG_IGN) ::sigaction(STOP_SIGNALS[i], &pass, nullptr);
+  }
+  stopSignal = 0;
   const pid_t pid = ::fork();
-  if (pid < 0) return -1;
   if (pid == 0) {
+    ::setpgid(0, 0);
+    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) {
+      if (previous[i].sa_handler != SIG_IGN) ::signal(STOP_SIGNALS[i], SIG_DFL);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(127);
-    const int out = ::open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0) ::_exit(127);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    ::close(out);
     std::vector<char*> a;
     for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
     a.push_back(nullptr);
     ::execvp(a[0], a.data());
     ::_exit(127);
   }
+  ::close(out);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  bool ended = false;
+  if (pid > 0) {
+    ::setpgid(pid, pid);
+    engineGroup = pid;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) break;
+    }
+    ended = true;
+    ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+    engineGroup = 0;
   }
+  for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) ::sigaction(STOP_SIGNALS[i], &previous[i], nullptr);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  // The stop signal takes the course it would have taken: the temporaries go, the program ends.
+  if (stopSignal != 0) ::raise(stopSignal);
+  if (!ended) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -84,7 +151,15 @@ int run(const std::vector<std::string>& argv, const std::string& dir, const std:
 std::optional<std::string> findPython(const std::optional<std::string>& given) {
   std::vector<std::string> candidates;
   if (given) {
-    candidates.push_back(*given);
+    // The engine runs in its set-up's folder: a relative path names the program from here.
+    std::string p = *given;
+    if (p.find('/') != std::string::npos && p[0] != '/') {
+      char* here = ::getcwd(nullptr, 0);
+      if (here == nullptr) throw CheckError{std::string("cannot read the current folder: ") + std::strerror(errno)};
+      p = std::string(here) + "/" + p;
+      std::free(here);
+    }
+    candidates.push_back(p);
   } else {
     candidates = {"python3", "/usr/bin/python3"};
   }
@@ -236,11 +311,14 @@ std::string emHelp() {
          "\n"
          "  --report             read the results already in DIR; run nothing. Every folder is read\n"
          "                       and judged before anything is written\n"
-         "  --python PYTHON      the python that has openEMS's interface [python3, else /usr/bin/python3]\n"
+         "  --python PYTHON      the python that has openEMS's interface [python3, else /usr/bin/python3];\n"
+         "                       a relative path is taken from the folder quendrix-em starts in\n"
          "  --help               show this text\n"
          "\n"
          "openEMS comes from Debian's (or Ubuntu's) packages openems and python3-openems. A simulation's\n"
-         "own output goes to openems.log in its folder.\n"
+         "own output goes to openems.log in its folder, a file of its own (a link, FIFO or other\n"
+         "file there is replaced). The engine runs in a process group of its own: a stop signal to\n"
+         "quendrix-em (INT, TERM, HUP) is passed on to it, and quendrix-em stops once it has ended.\n"
          "\n"
          "Only a result this run wrote, whole and passive, is taken: em-result.txt and em.s2p are\n"
          "removed before the engine starts, and a run that fails, writes no result, or writes one\n"
