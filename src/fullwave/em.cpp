@@ -73,7 +73,7 @@ EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, cons
   m.xMax = m.port2 + m.portLength;
   m.zMax = m.h + s.margin;
   m.endEnergy = s.coarse ? 1e-4 : 1e-5;
-  for (int k = 1; k <= FREQUENCY_STEPS; ++k) m.frequencies.push_back(2.0 * m.f0 * k / FREQUENCY_STEPS);
+  m.frequencies = checkFrequencies(m.f0);
   return m;
 }
 

@@ -31,6 +31,7 @@
 
 #include "circuit/circuit.h"
 #include "artwork/geometry.h"
+#include "fullwave/em_result.h"
 
 namespace quendrix::fullwave {
 
@@ -83,11 +84,8 @@ struct EmModel {
   EmMesh mesh;
   double endEnergy = 1e-5;    // the run ends when the energy in the box has fallen to this fraction,
   double maxPeriods = 150;    // or after this many periods of f0 of simulated time
-  std::vector<double> frequencies;  // MHz, where the S-parameters are computed
+  std::vector<double> frequencies;  // MHz, where the S-parameters are computed: checkFrequencies(f0)
 };
-
-// The frequencies of the check: 2·f0/FREQUENCY_STEPS apart from that step up to 2·f0.
-inline constexpr int FREQUENCY_STEPS = 800;
 
 // The simulation of layout l (inches) on the microstrip construction c.
 EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s);

@@ -74,4 +74,46 @@ SamplesResult parseResult(const std::string& text) {
   return r;
 }
 
+std::vector<double> checkFrequencies(double f0) {
+  std::vector<double> f;
+  for (int k = 1; k <= FREQUENCY_STEPS; ++k) f.push_back(2.0 * f0 * k / FREQUENCY_STEPS);
+  return f;
+}
+
+SamplesResult checkedResult(const std::string& text, double f0) {
+  SamplesResult r = parseResult(text);
+  if (!r.fault.empty()) return r;
+  char buf[200];
+  if (text.back() != '\n') {
+    r.fault = "its last line is cut short (no line end): the file was not written whole";
+    return r;
+  }
+  const std::vector<double> grid = checkFrequencies(f0);
+  if (r.samples.size() != grid.size()) {
+    std::snprintf(buf, sizeof buf, "it holds %zu frequencies where the set-up's grid has %zu (%.6g to %.6g MHz)",
+                  r.samples.size(), grid.size(), grid.front(), grid.back());
+    r.fault = buf;
+    return r;
+  }
+  const double within = 1e-3 * grid.front();
+  for (std::size_t k = 0; k < grid.size(); ++k) {
+    const Sample& s = r.samples[k];
+    if (!(std::abs(s.f - grid[k]) <= within)) {
+      std::snprintf(buf, sizeof buf, "its frequency %zu is %.6f MHz where the set-up's grid has %.6f MHz", k + 1, s.f,
+                    grid[k]);
+      r.fault = buf;
+      return r;
+    }
+    const double power = std::norm(s.s11) + std::norm(s.s21);
+    if (!(power <= 1.0 + PASSIVITY_TOLERANCE)) {
+      std::snprintf(buf, sizeof buf,
+                    "it is not passive: at %.6f MHz |S11|^2 + |S21|^2 is %.4f, above 1 + %g",
+                    s.f, power, PASSIVITY_TOLERANCE);
+      r.fault = buf;
+      return r;
+    }
+  }
+  return r;
+}
+
 }  // namespace quendrix::fullwave

@@ -28,6 +28,24 @@ struct SamplesResult {
 // "f S11re S11im S21re S21im" a line.
 SamplesResult parseResult(const std::string& text);
 
+// The frequencies of the check, MHz: 2·f0/FREQUENCY_STEPS apart from that step up to 2·f0. The
+// script computes the S-parameters there, and the set-up records f0, so the grid a result must
+// hold is known from the set-up alone.
+inline constexpr int FREQUENCY_STEPS = 800;
+std::vector<double> checkFrequencies(double f0);
+
+// How far |S11|² + |S21|² may rise above 1 before a result counts as not passive. The engine's
+// de-embedded ports are right to a few hundredths of a dB: 0.05 dB too much in |S21| of a
+// lossless board is 1.2 % of power (the coarse line check's run reaches 0.7 %). Twice that is
+// allowed, 0.11 dB; a garbled result (a column swapped, a value scaled) lies far beyond it.
+inline constexpr double PASSIVITY_TOLERANCE = 0.025;
+
+// The script's result file read and judged against the set-up's grid (checkFrequencies(f0)): its
+// last line ended; one sample at each frequency of the grid, in order, each within a thousandth
+// of the grid's step of it; every value finite and |S11|² + |S21|² at most 1 + PASSIVITY_TOLERANCE.
+// The first fault found, in words, when it is not.
+SamplesResult checkedResult(const std::string& text, double f0);
+
 // The lines both Touchstone files of the check share (MHz, S in dB and degrees, both ports
 // referenced to z0): the option line with its column names, and one data row.
 std::string touchstoneHeader(double z0);

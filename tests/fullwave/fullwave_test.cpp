@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "cli/defaults.h"
@@ -201,6 +205,73 @@ TEST(EmFiles, TouchstoneReadsBackAndFaultsAreNamed) {
 
   EXPECT_EQ(parseSetup("method x\nfilter 1\nf0 3000\n").fault, "its 'flow' is missing or not a number");
   EXPECT_EQ(parseSetup("method\n").fault, "the line 'method' is not 'key value'");
+}
+
+// A result file as the script writes it at the frequencies given, S11 and S21 from s(k).
+std::string resultText(const std::vector<double>& f, const std::function<std::pair<Complex, Complex>(std::size_t)>& s) {
+  std::string t = "# cells 7\n# seconds 1.0\n# f_MHz S11_re S11_im S21_re S21_im\n";
+  char buf[200];
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    const auto [s11, s21] = s(k);
+    std::snprintf(buf, sizeof buf, "%.6f %.9e %.9e %.9e %.9e\n", f[k], s11.real(), s11.imag(), s21.real(), s21.imag());
+    t += buf;
+  }
+  return t;
+}
+
+TEST(EmFiles, AResultMustHoldTheWholeGridAndBePassive) {
+  const std::vector<double> grid = checkFrequencies(3000);
+  ASSERT_EQ(grid.size(), 800u);
+  EXPECT_DOUBLE_EQ(grid.front(), 7.5);
+  EXPECT_DOUBLE_EQ(grid.back(), 6000);
+  const auto lossless = [](std::size_t) { return std::pair<Complex, Complex>{0.6, Complex(0, 0.8)}; };
+  const std::string whole = resultText(grid, lossless);
+  const std::vector<double> shifted(grid.begin() + 1, grid.end()), first200(grid.begin(), grid.begin() + 200);
+  std::vector<double> oneStepOn = grid, otherF0 = checkFrequencies(3100);
+  for (double& f : oneStepOn) f += 7.5;
+  std::vector<double> oneOff = grid;
+  oneOff[400] += 0.01;
+  const auto above = [](double power) {
+    return [power](std::size_t k) {
+      return std::pair<Complex, Complex>{0.6, k == 123 ? Complex(0, std::sqrt(power - 0.36)) : Complex(0, 0.8)};
+    };
+  };
+  const struct {
+    const char* what;
+    std::string text, fault;
+  } cases[] = {
+      {"whole and lossless", whole, ""},
+      {"just within the tolerance", resultText(grid, above(1.0 + 0.9 * PASSIVITY_TOLERANCE)), ""},
+      {"200 of the 800 frequencies", resultText(first200, lossless),
+       "it holds 200 frequencies where the set-up's grid has 800 (7.5 to 6000 MHz)"},
+      {"cut at a line end", whole.substr(0, whole.rfind('\n', whole.size() - 2) + 1),
+       "it holds 799 frequencies where the set-up's grid has 800 (7.5 to 6000 MHz)"},
+      {"cut inside a number", whole.substr(0, whole.size() - 2),
+       "its last line is cut short (no line end): the file was not written whole"},
+      {"shifted a step", resultText(oneStepOn, lossless),
+       "its frequency 1 is 15.000000 MHz where the set-up's grid has 7.500000 MHz"},
+      {"a step missing", resultText(shifted, lossless),
+       "it holds 799 frequencies where the set-up's grid has 800 (7.5 to 6000 MHz)"},
+      {"another f0's grid", resultText(otherF0, lossless),
+       "its frequency 1 is 7.750000 MHz where the set-up's grid has 7.500000 MHz"},
+      {"one frequency off", resultText(oneOff, lossless),
+       "its frequency 401 is 3007.510000 MHz where the set-up's grid has 3007.500000 MHz"},
+      {"not passive at one frequency", resultText(grid, above(1.0 + 2 * PASSIVITY_TOLERANCE)),
+       "it is not passive: at 930.000000 MHz |S11|^2 + |S21|^2 is 1.0500, above 1 + 0.025"},
+      {"a column scaled", resultText(grid, [](std::size_t) { return std::pair<Complex, Complex>{0.6, 8.0}; }),
+       "it is not passive: at 7.500000 MHz |S11|^2 + |S21|^2 is 64.3600, above 1 + 0.025"},
+      {"a value not finite", "# cells 7\n7.5 0.6 0 nan 0.8\n", "line 2 is not a frequency and two S-parameters"},
+      {"too large to square", resultText(grid, [](std::size_t) { return std::pair<Complex, Complex>{1e300, 0}; }),
+       "it is not passive: at 7.500000 MHz |S11|^2 + |S21|^2 is inf, above 1 + 0.025"},
+      {"empty", "", "it holds no frequency"},
+  };
+  for (const auto& c : cases) {
+    const SamplesResult r = checkedResult(c.text, 3000);
+    EXPECT_EQ(r.fault, c.fault) << c.what;
+    if (c.fault.empty()) {
+      EXPECT_EQ(r.samples.size(), 800u) << c.what;
+    }
+  }
 }
 
 TEST(JunctionModel, CompensationDrawsWhatTheModelTakesAway) {
@@ -419,6 +490,184 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   EXPECT_EQ(r.out.find("# Cristal: caution"), std::string::npos) << r.out;
 }
 
+// A stand-in for the engine, given to quendrix-em as its python: it answers the import check, and
+// a run (in the set-up's folder) does `action`. Its path is absolute.
+std::string standInEngine(const Folder& f, const std::string& name, const std::string& action) {
+  f.write(name, "#!/bin/sh\nif [ \"$1\" = -c ]; then exit 0; fi\n" + action + "\n");
+  fs::permissions(f.dir / name, fs::perms::owner_all);
+  return (f.dir / name).string();
+}
+
+// A result rewritten: its first `rows` frequencies, each moved by `shift` MHz, S21 scaled by `scale`.
+std::string rewrittenResult(const std::string& result, std::size_t rows, double shift, double scale) {
+  std::string t;
+  std::size_t row = 0;
+  std::istringstream in(result);
+  for (std::string l; std::getline(in, l);) {
+    double v[5];
+    if (l[0] == '#') {
+      t += l + "\n";
+    } else if (++row <= rows && std::sscanf(l.c_str(), "%lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4]) == 5) {
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "%.6f %.12e %.12e %.12e %.12e\n", v[0] + shift, v[1], v[2], scale * v[3],
+                    scale * v[4]);
+      t += buf;
+    }
+  }
+  return t;
+}
+
+TEST(EmPrograms, OnlyAWholePassiveResultOfThisRunIsTaken) {
+  Folder f;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
+  const fs::path line = f.dir / "em/line";
+  const std::string good = resultFromTouchstone(readFile(line / "circuit.s2p"));
+  // Results to hand out: the whole one, its first 200 frequencies, one a step up the grid, one
+  // not passive (S21 doubled at every frequency).
+  const std::string partial = rewrittenResult(good, 200, 0, 1), shifted = rewrittenResult(good, 800, 7.5, 1),
+                    active = rewrittenResult(good, 800, 0, 2);
+  f.write("good.txt", good);
+  f.write("partial.txt", partial);
+  f.write("shifted.txt", shifted);
+  f.write("active.txt", active);
+  const std::string earlier = "earlier run's em.s2p\n";
+  const struct {
+    const char* what;
+    std::string action, message;
+  } cases[] = {
+      {"200 of 800 frequencies, status 0", "cp ../../partial.txt em-result.txt",
+       "em/line/em-result.txt: it holds 200 frequencies where the set-up's grid has 800 (7.5 to 6000 MHz); it is "
+       "removed"},
+      {"a result a step up the grid", "cp ../../shifted.txt em-result.txt",
+       "em/line/em-result.txt: its frequency 1 is 15.000000 MHz where the set-up's grid has 7.500000 MHz; it is "
+       "removed"},
+      {"a result that is not passive", "cp ../../active.txt em-result.txt",
+       "em/line/em-result.txt: it is not passive: at 7.500000 MHz"},
+      {"a run that writes nothing and exits 0", "exit 0",
+       "the simulation in em/line ended without writing its result (em-result.txt); see em/line/openems.log"},
+      {"a failed run that leaves its part", "head -100 ../../good.txt > em-result.txt; exit 3",
+       "the simulation in em/line failed (status 3); see em/line/openems.log"},
+  };
+  for (const auto& c : cases) {
+    // An earlier run's result in place: none of it may be taken for this run's.
+    f.write("em/line/em-result.txt", good);
+    f.write("em/line/em.s2p", earlier);
+    const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", standInEngine(f, "engine.sh", c.action), "em"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find("quendrix-em: " + c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_FALSE(fs::exists(line / "em-result.txt")) << c.what;
+    EXPECT_FALSE(fs::exists(line / "em.s2p")) << c.what;
+    // Nor does a report or the compensation take anything from the folder now.
+    const Result report = runIn(f, QUENDRIX_EM_BINARY, {"--report", "em"});
+    EXPECT_EQ(report.status, 1) << c.what;
+    EXPECT_NE(report.err.find("em/line holds no result"), std::string::npos) << c.what << ": " << report.err;
+  }
+  // The whole result is taken.
+  const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", standInEngine(f, "engine.sh", "cp ../../good.txt em-result.txt"), "em"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("# line: 7 cells, run time 1 s\n"), std::string::npos) << r.out;
+  EXPECT_EQ(readFile(line / "em-result.txt"), good);
+  EXPECT_NE(readFile(line / "em.s2p").find("# MHz S DB R 50"), std::string::npos);
+}
+
+TEST(EmPrograms, AReportChecksEveryFolderBeforeItWritesAny) {
+  Folder f;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "check"}).status, 0);
+  const std::string matthaei = resultFromTouchstone(readFile(f.dir / "check/matthaei/circuit.s2p"));
+  f.write("check/matthaei/em-result.txt", matthaei);
+  const std::string cristal = resultFromTouchstone(readFile(f.dir / "check/cristal/circuit.s2p"));
+  const struct {
+    const char* what;
+    std::string cristal, message;
+  } cases[] = {
+      {"not passive", rewrittenResult(cristal, 800, 0, 1.5),
+       "check/cristal/em-result.txt: it is not passive: at "},
+      {"cut at a line end", rewrittenResult(cristal, 400, 0, 1),
+       "check/cristal/em-result.txt: it holds 400 frequencies where the set-up's grid has 800"},
+      {"garbled", "# cells 7\n7.5 x 0 0 0\n", "check/cristal/em-result.txt: line 2 is not a frequency"},
+  };
+  for (const auto& c : cases) {
+    f.write("check/cristal/em-result.txt", c.cristal);
+    const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_FALSE(fs::exists(f.dir / "check/matthaei/em.s2p")) << c.what;
+    // A report leaves the results it reads as they are.
+    EXPECT_EQ(readFile(f.dir / "check/cristal/em-result.txt"), c.cristal) << c.what;
+  }
+  f.write("check/cristal/em-result.txt", cristal);
+  const Result r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(f.dir / "check/matthaei/em.s2p"));
+  EXPECT_TRUE(fs::is_regular_file(f.dir / "check/cristal/em.s2p"));
+}
+
+TEST(EmPrograms, TheEngineRunsFromTheSetUpFolderAndLogsToAFileOfItsOwn) {
+  Folder f;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
+  const fs::path line = f.dir / "em/line";
+  f.write("good.txt", resultFromTouchstone(readFile(line / "circuit.s2p")));
+  standInEngine(f, "engine.sh", "echo engine ran; cp ../../good.txt em-result.txt");
+  // A relative engine names the program from where quendrix-em is started, not from the folder
+  // the engine runs in.
+  Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(line / "openems.log"), "engine ran\n");
+
+  // The log is written as a file of its own: a link in its place is replaced, not written
+  // through, and a FIFO there is replaced, not opened (which would wait for a reader).
+  f.write("victim.txt", "kept\n");
+  fs::remove(line / "openems.log");
+  fs::create_symlink("../../victim.txt", line / "openems.log");
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(f.dir / "victim.txt"), "kept\n");
+  EXPECT_FALSE(fs::is_symlink(line / "openems.log"));
+  EXPECT_EQ(readFile(line / "openems.log"), "engine ran\n");
+  fs::remove(line / "openems.log");
+  ASSERT_EQ(::mkfifo((line / "openems.log").c_str(), 0666), 0);
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(line / "openems.log"));
+  EXPECT_EQ(readFile(line / "openems.log"), "engine ran\n");
+}
+
+TEST(EmPrograms, AStopSignalEndsTheEngineWithTheTool) {
+  Folder f;
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
+  const fs::path line = f.dir / "em/line";
+  const std::string engine = standInEngine(f, "engine.sh", "echo $$ > ../../engine.pid; exec sleep 60");
+  const pid_t tool = ::fork();
+  ASSERT_GE(tool, 0);
+  if (tool == 0) {
+    if (::chdir(f.dir.c_str()) != 0) ::_exit(127);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(QUENDRIX_EM_BINARY, QUENDRIX_EM_BINARY, "--python", engine.c_str(), "em", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  pid_t enginePid = 0;
+  for (int i = 0; i < 200 && enginePid == 0; ++i) {
+    ::usleep(50000);
+    std::istringstream(readFile(f.dir / "engine.pid")) >> enginePid;
+  }
+  ASSERT_GT(enginePid, 0) << "the stand-in engine did not start";
+  ASSERT_EQ(::kill(tool, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  // The engine ended before the tool did, and the folder's lock is free.
+  EXPECT_NE(::kill(enginePid, 0), 0);
+  const int lock = ::open((line / "openems.lock").c_str(), O_RDWR);
+  ASSERT_GE(lock, 0);
+  EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  ::close(lock);
+  EXPECT_FALSE(fs::exists(line / "em-result.txt"));
+}
+
 TEST(EmPrograms, RefusalsAndAMissingEngine) {
   Folder f;
   const struct {
@@ -438,6 +687,7 @@ TEST(EmPrograms, RefusalsAndAMissingEngine) {
       {QUENDRIX_EM_BINARY, {"--frobnicate", "x"}, 2, "--frobnicate: is not an option of quendrix-em"},
       {QUENDRIX_EM_BINARY, {}, 2, "DIR: the folder quendrix-layout --openems wrote is needed"},
       {QUENDRIX_EM_BINARY, {"."}, 1, "holds no simulation of quendrix-layout --openems"},
+      {QUENDRIX_EM_BINARY, {"--report", ""}, 2, "quendrix-em: DIR: is empty: give the folder quendrix-layout --openems wrote"},
   };
   for (const auto& c : cases) {
     const Result r = runIn(f, c.binary, c.args);

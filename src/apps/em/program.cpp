@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -52,29 +55,93 @@ std::optional<std::string> readFile(const std::string& path) {
   return s.str();
 }
 
-// Runs argv in folder `dir` with its output to `log` ("" for the null device); its exit status,
-// or -1 when it could not be started or was ended by a signal.
+// The engine's process group while it runs (0 when none), and the stop signal that came meanwhile.
+volatile sig_atomic_t engineGroup = 0;
+volatile sig_atomic_t stopSignal = 0;
+
+// A stop signal while the engine runs goes on to the engine's process group; the tool stops once
+// the engine has ended.
+extern "C" void passStopSignal(int sig) {
+  stopSignal = sig;
+  if (engineGroup > 0) ::kill(-static_cast<pid_t>(engineGroup), sig);
+}
+
+const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The log of a run, a regular file of its own: a symbolic link, a FIFO, a device or a file with
+// other names in its place is removed first (never followed or opened); a folder there cannot be.
+int openLog(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1) && ::unlink(path.c_str()) != 0)
+    return -1;
+  // Created anew or a regular file of its own by now; O_NOFOLLOW and O_NONBLOCK refuse a link or
+  // FIFO put there meanwhile, and whatever else is there is not written.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Runs argv in folder `dir` with its output to `log` (a file of that folder; "" for the null
+// device), in a process group of its own; its exit status, or -1 when it could not be started or
+// was ended by a signal. A stop signal meanwhile ends the program as well, once argv has ended.
 int run(const std::vector<std::string>& argv, const std::string& dir, const std::string& log) {
   std::fflush(nullptr);
+  const std::string logPath = log.empty() ? "/dev/null" : (dir.empty() ? log : dir + "/" + log);
+  const int out = log.empty() ? ::open(logPath.c_str(), O_WRONLY | O_CLOEXEC) : openLog(logPath);
+  if (out < 0) throw CheckError{"cannot write " + logPath + ": " + std::strerror(errno)};
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (const int sig : STOP_SIGNALS) sigaddset(&stops, sig);
+  ::sigprocmask(SIG_BLOCK, &stops, &before);
+  struct sigaction pass {}, previous[std::size(STOP_SIGNALS)];
+  pass.sa_handler = passStopSignal;
+  sigemptyset(&pass.sa_mask);
+  for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) {
+    ::sigaction(STOP_SIGNALS[i], nullptr, &previous[i]);
+    if (previous[i].sa_handler != SIG_IGN) ::sigaction(STOP_SIGNALS[i], &pass, nullptr);
+  }
+  stopSignal = 0;
   const pid_t pid = ::fork();
-  if (pid < 0) return -1;
   if (pid == 0) {
+    ::setpgid(0, 0);
+    for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) {
+      if (previous[i].sa_handler != SIG_IGN) ::signal(STOP_SIGNALS[i], SIG_DFL);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(127);
-    const int out = ::open(log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0) ::_exit(127);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    ::close(out);
     std::vector<char*> a;
     for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
     a.push_back(nullptr);
     ::execvp(a[0], a.data());
     ::_exit(127);
   }
+  ::close(out);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  bool ended = false;
+  if (pid > 0) {
+    ::setpgid(pid, pid);
+    engineGroup = pid;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) break;
+    }
+    ended = true;
+    ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+    engineGroup = 0;
   }
+  for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) ::sigaction(STOP_SIGNALS[i], &previous[i], nullptr);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  // The stop signal takes the course it would have taken: the temporaries go, the program ends.
+  if (stopSignal != 0) ::raise(stopSignal);
+  if (!ended) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -84,7 +151,15 @@ int run(const std::vector<std::string>& argv, const std::string& dir, const std:
 std::optional<std::string> findPython(const std::optional<std::string>& given) {
   std::vector<std::string> candidates;
   if (given) {
-    candidates.push_back(*given);
+    // The engine runs in its set-up's folder: a relative path names the program from here.
+    std::string p = *given;
+    if (p.find('/') != std::string::npos && p[0] != '/') {
+      char* here = ::getcwd(nullptr, 0);
+      if (here == nullptr) throw CheckError{std::string("cannot read the current folder: ") + std::strerror(errno)};
+      p = std::string(here) + "/" + p;
+      std::free(here);
+    }
+    candidates.push_back(p);
   } else {
     candidates = {"python3", "/usr/bin/python3"};
   }
@@ -112,9 +187,16 @@ std::string readOrThrow(const std::string& path) {
   return *text;
 }
 
+// Removes a file of a folder, if it is there.
+void removeIfThere(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    throw CheckError{"cannot remove " + path + ": " + std::strerror(errno)};
+}
+
 // The simulation of one folder run with openEMS, one at a time: openEMS clears its folder when it
 // starts. The lock is held by this process and the engine it starts, and goes with them however
-// they end.
+// they end. The results of an earlier run are removed before the engine starts, so that what is
+// read afterwards is this run's; after a failed run nothing stays under the result's name.
 void runSimulation(const std::string& dir, const EmSetup& setup, const std::string& python) {
   const std::string lockPath = dir + "/openems.lock";
   const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
@@ -127,55 +209,86 @@ void runSimulation(const std::string& dir, const EmSetup& setup, const std::stri
     int fd;
     ~Unlock() { ::close(fd); }
   } unlock{lock};
+  const std::string resultPath = dir + "/" + EM_RESULT;
+  removeIfThere(resultPath);
+  removeIfThere(dir + "/" + EM_TOUCHSTONE);
   std::fprintf(stderr, "quendrix-em: %s: running openEMS on %lld cells (its output goes to %s/openems.log)\n",
                dir.c_str(), setup.cells, dir.c_str());
   const int status = run({python, EM_SCRIPT}, dir, "openems.log");
-  if (status != 0)
+  if (status != 0) {
+    removeIfThere(resultPath);
     throw CheckError{"the simulation in " + dir + " failed (status " + std::to_string(status) + "); see " + dir +
                      "/openems.log"};
+  }
+  if (!isFile(resultPath))
+    throw CheckError{"the simulation in " + dir + " ended without writing its result (" + EM_RESULT + "); see " +
+                     dir + "/openems.log"};
 }
 
-// The samples of a file of a folder read by `parse`, or its fault as the check's error.
-SamplesResult readSamples(const std::string& path, SamplesResult (*parse)(const std::string&)) {
-  SamplesResult samples = parse(readOrThrow(path));
-  if (!samples.fault.empty()) throw CheckError{path + ": " + samples.fault};
-  return samples;
-}
+// A folder of the check read back: its set-up, the full-wave result judged against the set-up's
+// grid, and the circuit's response.
+struct FolderResult {
+  std::string dir;
+  EmSetup setup;
+  SamplesResult em, circuit;
+};
 
 // The table of one folder, with a caution when the engine's log says the run's time limit ended
 // it: the result then holds what still rang.
-std::string reportTable(const std::string& dir, const EmSetup& setup, const SamplesResult& circuit,
-                        const SamplesResult& em) {
-  std::string table = figureTable(setup, circuit.samples, em.samples, em.cells, em.seconds);
-  std::ifstream log(dir + "/openems.log", std::ios::binary);
+std::string reportTable(const FolderResult& r) {
+  std::string table = figureTable(r.setup, r.circuit.samples, r.em.samples, r.em.cells, r.em.seconds);
+  std::ifstream log(r.dir + "/openems.log", std::ios::binary);
   std::ostringstream logText;
   logText << log.rdbuf();
   if (logText.str().find("was reached before the end-criteria") != std::string::npos)
-    table.insert(table.find('\n') + 1, "# " + setup.method +
+    table.insert(table.find('\n') + 1, "# " + r.setup.method +
                                            ": the run reached its time limit before the energy in the box had "
                                            "fallen as far as asked; what still rang is cut off\n");
   return table;
 }
 
-// One folder: run (unless only reporting), read back, write em.s2p, and the table.
-void checkFolder(const std::string& dir, bool report, const std::string& python) {
+// One folder: run (unless only reporting), then read back. A result this run wrote that does not
+// pass is removed; one only reported is left as it is.
+FolderResult checkFolder(const std::string& dir, bool report, const std::string& python) {
+  FolderResult r;
+  r.dir = dir;
   const std::string setupPath = dir + "/" + EM_SETUP;
   const EmSetupResult setup = parseSetup(readOrThrow(setupPath));
   if (!setup.fault.empty()) throw CheckError{setupPath + ": " + setup.fault};
+  r.setup = setup.setup;
   const std::string resultPath = dir + "/" + EM_RESULT;
   if (!report) {
     runSimulation(dir, setup.setup, python);
   } else if (!isFile(resultPath)) {
     throw CheckError{dir + " holds no result (" + EM_RESULT + "): run quendrix-em without --report"};
   }
-  const SamplesResult em = readSamples(resultPath, parseResult);
-  const SamplesResult circuit = readSamples(dir + "/" + EM_CIRCUIT, parseTouchstone);
+  r.em = checkedResult(readOrThrow(resultPath), setup.setup.f0);
+  if (!r.em.fault.empty()) {
+    if (!report) {
+      removeIfThere(resultPath);
+      throw CheckError{resultPath + ": " + r.em.fault + "; it is removed"};
+    }
+    throw CheckError{resultPath + ": " + r.em.fault};
+  }
+  const std::string circuitPath = dir + "/" + EM_CIRCUIT;
+  r.circuit = parseTouchstone(readOrThrow(circuitPath));
+  if (!r.circuit.fault.empty()) throw CheckError{circuitPath + ": " + r.circuit.fault};
+  return r;
+}
 
-  const std::string comment = setup.setup.filter ? setup.setup.method + " artwork" : "the line check";
+// The folders' em.s2p files and their tables on standard output, all together.
+void writeResults(const std::vector<FolderResult>& results) {
   try {
-    const std::string name = dir + "/" + EM_TOUCHSTONE;
-    cli::Placement placement({{name, touchstone(em.samples, setup.setup.z0, comment), name}});
-    cli::writeStandardOutput(reportTable(dir, setup.setup, circuit, em));
+    std::vector<cli::Output> outputs;
+    std::string tables;
+    for (const FolderResult& r : results) {
+      const std::string comment = r.setup.filter ? r.setup.method + " artwork" : "the line check";
+      const std::string name = r.dir + "/" + EM_TOUCHSTONE;
+      outputs.push_back({name, touchstone(r.em.samples, r.setup.z0, comment), name});
+      tables += reportTable(r);
+    }
+    cli::Placement placement(std::move(outputs));
+    cli::writeStandardOutput(tables);
     placement.complete();
   } catch (const OptionError& e) {
     throw CheckError{e.option + ": " + e.what};
@@ -196,15 +309,27 @@ std::string emHelp() {
          "mirror image about f0. For the line check (--em-line): the largest departure of |S21| from\n"
          "0 dB and the largest |S11|. Each table gives the cell count and the engine's run time.\n"
          "\n"
-         "  --report             read the results already in DIR; run nothing\n"
-         "  --python PYTHON      the python that has openEMS's interface [python3, else /usr/bin/python3]\n"
+         "  --report             read the results already in DIR; run nothing. Every folder is read\n"
+         "                       and judged before anything is written\n"
+         "  --python PYTHON      the python that has openEMS's interface [python3, else /usr/bin/python3];\n"
+         "                       a relative path is taken from the folder quendrix-em starts in\n"
          "  --help               show this text\n"
          "\n"
          "openEMS comes from Debian's (or Ubuntu's) packages openems and python3-openems. A simulation's\n"
-         "own output goes to openems.log in its folder.\n"
+         "own output goes to openems.log in its folder, a file of its own (a link, FIFO or other\n"
+         "file there is replaced). The engine runs in a process group of its own: a stop signal to\n"
+         "quendrix-em (INT, TERM, HUP) is passed on to it, and quendrix-em stops once it has ended.\n"
+         "\n"
+         "Only a result this run wrote, whole and passive, is taken: em-result.txt and em.s2p are\n"
+         "removed before the engine starts, and a run that fails, writes no result, or writes one\n"
+         "without the set-up's 800 frequencies (2*f0/800 apart up to 2*f0), cut short, with a value\n"
+         "not finite, or with |S11|^2 + |S21|^2 above 1.025 (the engine's de-embedding error, a few\n"
+         "hundredths of a dB, allowed twice over) is refused and its result removed. DIR must not\n"
+         "be empty.\n"
          "\n"
          "Exit status: 0 when every check ran, 1 when one could not (no openEMS, a failed simulation, a\n"
-         "file that cannot be read or written), 2 for a bad option.\n";
+         "result missing, not whole or not passive, a file that cannot be read or written), 2 for a\n"
+         "bad option.\n";
 }
 
 int emMain(const std::vector<std::string>& args) {
@@ -221,6 +346,7 @@ int emMain(const std::vector<std::string>& args) {
       if (notOurs) throw OptionError{a.text, "is not an option of quendrix-em (see --help)"};
       if (a.kind == cli::Argument::Kind::OPERAND) {
         if (dir) throw OptionError{a.text, "one folder only: " + *dir + " is given already"};
+        if (a.text.empty()) throw OptionError{"DIR", "is empty: give the folder quendrix-layout --openems wrote"};
         dir = a.text;
       } else if (a.name == "--report") {
         report = true;
@@ -246,7 +372,14 @@ int emMain(const std::vector<std::string>& args) {
       if (!p) throw CheckError{python ? "'" + *python + "' does not import openEMS's interface. " + INSTALL : INSTALL};
       pythonFound = *p;
     }
-    for (const std::string& f : folders) checkFolder(f, report, pythonFound);
+    // A run writes each folder's files as its simulation ends; a report reads and checks every
+    // folder before it writes anything.
+    std::vector<FolderResult> results;
+    for (const std::string& f : folders) {
+      results.push_back(checkFolder(f, report, pythonFound));
+      if (!report) writeResults({results.back()});
+    }
+    if (report) writeResults(results);
     return 0;
   } catch (const OptionError& e) {
     std::fprintf(stderr, "quendrix-em: %s: %s\n", e.option.c_str(), e.what.c_str());
