@@ -22,7 +22,6 @@
 #include "cli/defaults.h"
 #include "cli/options.h"
 #include "cli/placement.h"
-#include "circuit/study.h"
 #include "fullwave/compensation.h"
 #include "fullwave/em.h"
 #include "artwork/files.h"

@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <map>
 
 #include "cli/design_options.h"
 #include "design/design.h"
