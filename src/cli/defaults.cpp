@@ -1,19 +1,21 @@
 // The defaults the tools fall back on.
 #include "cli/defaults.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "cli/files.h"
 #include "cli/options.h"
 #include "design/defaults.h"
+#include "design/design.h"
 
 namespace quendrix::cli {
 
@@ -65,51 +67,52 @@ class TextRecords {
   std::size_t at_ = 0;
 };
 
-[[noreturn]] void cannotRead(int err, const std::string& why = "") {
-  throw OptionError{DEF_NAME, std::string("cannot be read: ") + std::strerror(err) + why};
-}
-
-// What the file is, in words, when it is neither a regular file nor a folder.
-const char* kindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
-// The whole of the defaults file, a regular file of at most MAX_DEFAULTS_BYTES: opened without
-// waiting (a FIFO would wait for a writer) and read no further than one byte past the bound, so
-// that neither a device without end nor a file growing as it is read takes more memory than that.
+// The whole of the defaults file, read as a regular file of at most MAX_DEFAULTS_BYTES.
 std::string defaultsText(const struct stat& linked) {
-  const int fd = ::open(DEF_NAME.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    const int err = errno;
-    cannotRead(err, S_ISLNK(linked.st_mode) && err == ENOENT ? " (a symbolic link to a missing file)" : "");
+  FileText t = readRegularFile(DEF_NAME, MAX_DEFAULTS_BYTES);
+  switch (t.fault) {
+    case FileText::Fault::NONE:
+      return std::move(t.text);
+    case FileText::Fault::TOO_LARGE:
+      throw OptionError{DEF_NAME,
+                        "is larger than " + std::to_string(MAX_DEFAULTS_BYTES) + " bytes: not a defaults file"};
+    case FileText::Fault::SYSTEM:
+      if (S_ISLNK(linked.st_mode) && t.error == ENOENT)
+        throw OptionError{DEF_NAME, "cannot be read: " + readFault(t, MAX_DEFAULTS_BYTES) +
+                                        " (a symbolic link to a missing file)"};
+      break;
+    case FileText::Fault::NOT_REGULAR:
+      break;
   }
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) cannotRead(errno);
-  if (S_ISDIR(st.st_mode)) cannotRead(EISDIR);
-  if (!S_ISREG(st.st_mode))
-    throw OptionError{DEF_NAME, std::string("cannot be read: it is ") + kindOf(st.st_mode) + ", not a regular file"};
-  const std::string tooLarge = "is larger than " + std::to_string(MAX_DEFAULTS_BYTES) + " bytes: not a defaults file";
-  if (st.st_size > static_cast<off_t>(MAX_DEFAULTS_BYTES)) throw OptionError{DEF_NAME, tooLarge};
-  std::string text(MAX_DEFAULTS_BYTES + 1, '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) cannotRead(errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+  throw OptionError{DEF_NAME, "cannot be read: " + readFault(t, MAX_DEFAULTS_BYTES)};
+}
+
+// A refused line as it is shown: its blanks at the end dropped, cut after 60 characters.
+std::string shownRecord(const std::string& record) {
+  constexpr std::size_t SHOWN = 60;
+  std::string shown(trimTrailingBlanks(record));
+  if (shown.size() > SHOWN) shown = shown.substr(0, SHOWN) + "...";
+  return shown;
+}
+
+// Three entries are judged against others read before them: a number that is refused only for
+// what those others hold is said to be, with their values, since the fault may lie in them.
+std::string becauseOfOthers(int line, const Defaults& d, const std::string& record) {
+  const std::optional<float> v = defaultsNumber(record);
+  if (!v || !std::isfinite(*v)) return "";
+  char why[160] = "";
+  if (line == 6 && *v > 0) {
+    const BandValues band = bandValues(d.f0def, d.bwdef);
+    std::snprintf(why, sizeof why, ", a skirt frequency in the band of lines 2 and 3 (%g to %g MHz)",
+                  static_cast<double>(band.flow), static_cast<double>(band.fhigh));
+  } else if (line == 13 && *v >= 0) {
+    std::snprintf(why, sizeof why, ", a strip not thinner than line 11's H (%g inches)",
+                  static_cast<double>(d.heightms));
+  } else if (line == 16 && *v >= 0) {
+    std::snprintf(why, sizeof why, ", a strip not thinner than line 14's B (%g inches)",
+                  static_cast<double>(d.heightsl));
   }
-  if (got > MAX_DEFAULTS_BYTES) throw OptionError{DEF_NAME, tooLarge};
-  text.resize(got);
-  return text;
+  return why;
 }
 
 }  // namespace
@@ -127,8 +130,10 @@ Defaults toolDefaults() {
   if (loaded.fault) {
     const DefaultsFault& fault = *loaded.fault;
     const std::string label(trimTrailingBlanks(fault.var));
-    throw OptionError{DEF_NAME, "line " + std::to_string(fault.line) + " (" + label + ") is " +
-                                    (fault.ended ? "missing" : "not valid")};
+    std::string what = "line " + std::to_string(fault.line) + " (" + label + ") is " +
+                       (fault.ended ? "missing" : "not valid: it reads '" + shownRecord(fault.record) + "'");
+    if (!fault.ended) what += becauseOfOthers(fault.line, loaded.defaults, fault.record);
+    throw OptionError{DEF_NAME, what};
   }
   return loaded.defaults;
 }

@@ -174,4 +174,77 @@ StandardStreams guardStandardStreams() {
   return s;
 }
 
+// ---- Reading ------------------------------------------------------------------------------------
+
+const char* fileKind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+FileText readRegularFile(const std::string& path, std::size_t maxBytes) {
+  FileText t;
+  auto fail = [&](int error) {
+    t.fault = FileText::Fault::SYSTEM;
+    t.error = error;
+    t.text.clear();
+    return t;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(errno);
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    t.fault = FileText::Fault::NOT_REGULAR;
+    t.mode = st.st_mode;
+    return t;
+  }
+  if (st.st_size > static_cast<off_t>(maxBytes)) {
+    t.fault = FileText::Fault::TOO_LARGE;
+    return t;
+  }
+  // Room for the size it has now, and one byte to see that it grew past the bound.
+  t.text.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == t.text.size()) {
+      if (t.text.size() > maxBytes) break;
+      t.text.resize(std::min(maxBytes + 1, 2 * t.text.size()));
+    }
+    const ssize_t n = ::read(fd, t.text.data() + got, t.text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(errno);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > maxBytes) {
+    t.fault = FileText::Fault::TOO_LARGE;
+    t.text.clear();
+    return t;
+  }
+  t.text.resize(got);
+  return t;
+}
+
+std::string readFault(const FileText& t, std::size_t maxBytes) {
+  switch (t.fault) {
+    case FileText::Fault::NONE:
+      return "";
+    case FileText::Fault::SYSTEM:
+      return std::strerror(t.error);
+    case FileText::Fault::NOT_REGULAR:
+      return std::string("it is ") + fileKind(t.mode) + ", not a regular file";
+    case FileText::Fault::TOO_LARGE:
+      return "it is larger than " + std::to_string(maxBytes) + " bytes";
+  }
+  return "";
+}
+
 }  // namespace quendrix::cli

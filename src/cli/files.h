@@ -1,7 +1,7 @@
 // The one way every program of the project puts a file in place of another: written whole under a
 // temporary name beside its target, then renamed over it. One registry of those temporaries for
-// the whole process, which a stop signal empties; and the guard of the standard streams that
-// every program's main calls first.
+// the whole process, which a stop signal empties; the guard of the standard streams that every
+// program's main calls first; and the one way a tool reads a file someone else may have put there.
 //
 // This part of the command-line layer needs the standard library alone, so that the text layer
 // (the conversation's report files) can use it as the tools do.
@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,24 @@ std::string followLinks(std::string path);
 // A closed standard descriptor gets the null device before anything is opened, so that no file
 // of the program takes its number (a report or a table would land in it); a standard output that
 // goes away is a failed write, not a signal; and the stop signals remove the temporaries.
+// ---- Reading ------------------------------------------------------------------------------------
+// The whole of a regular file of at most maxBytes. It is opened without waiting (a FIFO would wait
+// for a writer) and read no further than one byte past the bound, so that neither a device without
+// end nor a file growing as it is read takes more memory or time than that.
+struct FileText {
+  enum class Fault { NONE, SYSTEM, NOT_REGULAR, TOO_LARGE };
+  std::string text;
+  Fault fault = Fault::NONE;
+  int error = 0;   // errno, for SYSTEM
+  mode_t mode = 0; // the file's type, for NOT_REGULAR
+};
+FileText readRegularFile(const std::string& path, std::size_t maxBytes);
+// What a file of this type is, in words, when it is neither a regular file nor a folder ("a FIFO").
+const char* fileKind(mode_t mode);
+// The fault of a reading in words, after "cannot read PATH: " ("it is a FIFO, not a regular file",
+// "it is larger than N bytes", or the system's words).
+std::string readFault(const FileText& t, std::size_t maxBytes);
+
 struct StandardStreams {
   bool outputWasClosed = false;  // standard output was closed at the start
   bool failed = false;           // the null device could not take a closed descriptor's place

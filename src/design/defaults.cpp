@@ -29,9 +29,10 @@ struct Reader {
   const RecordSource& next;
   std::optional<DefaultsFault> fault;
   int line = 0;
+  std::string current;
 
   bool fail(bool ended) {
-    fault = DefaultsFault{line, LABELS[static_cast<std::size_t>(line - 1)], ended};
+    fault = DefaultsFault{line, LABELS[static_cast<std::size_t>(line - 1)], ended, ended ? "" : current};
     return false;
   }
 
@@ -40,18 +41,20 @@ struct Reader {
     ++line;
     std::optional<std::string> r = next();
     if (!r) fail(true);
+    current = r.value_or("");
     return r;
   }
 
   bool title() { return record().has_value(); }
 
-  // A number line in F13.0: the first 13 columns, ended early by a comma.
+  // A number line in F13.0.
   bool number(float& value) {
     const std::optional<std::string> r = record();
     if (!r) return false;
-    std::string_view field = std::string_view(*r).substr(0, 13);
-    field = field.substr(0, field.find(','));
-    return readReal(field, 0, value) == FieldStatus::OK ? true : fail(false);
+    const std::optional<float> v = defaultsNumber(*r);
+    if (!v) return fail(false);
+    value = *v;
+    return true;
   }
 
   template <typename Test>
@@ -84,12 +87,20 @@ bool sectionsOf(std::int32_t i, std::int32_t& n) {
 
 }  // namespace
 
+std::optional<float> defaultsNumber(std::string_view record) {
+  std::string_view field = record.substr(0, 13);
+  field = field.substr(0, field.find(','));
+  float value = 0;
+  if (readReal(field, 0, value) != FieldStatus::OK) return std::nullopt;
+  return value;
+}
+
 const std::string& defaultsLabel(int line) { return LABELS.at(static_cast<std::size_t>(line - 1)); }
 
 DefaultsResult parseDefaults(const RecordSource& next) {
   DefaultsResult result;
   Defaults& d = result.defaults;
-  Reader r{next, std::nullopt};
+  Reader r{next, std::nullopt, 0, ""};
   const auto atLeastOne = [](float x) { return finite(x) && x >= 1; };
   const bool ok = [&] {
     if (!r.title()) return false;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "design/records.h"
 
@@ -18,11 +19,13 @@ namespace quendrix {
 using RecordSource = std::function<std::optional<std::string>()>;
 
 // The entry at which a defaults file was refused: its line (1 to 18), its 20-character label,
-// and whether the file ended before it (otherwise its value was bad or failed its test).
+// and whether the file ended before it (otherwise its value was bad or failed its test, and
+// `record` is the line as read).
 struct DefaultsFault {
   int line = 0;
   std::string var;
   bool ended = false;
+  std::string record;
 };
 
 struct DefaultsResult {
@@ -36,6 +39,10 @@ struct DefaultsResult {
 // is no number or fails its test ends the parse with its fault; no record after the 18th is asked
 // for.
 DefaultsResult parseDefaults(const RecordSource& next);
+
+// The number of a number line as the parser reads it (F13.0: the first 13 columns, ended early by
+// a comma), when it is one.
+std::optional<float> defaultsNumber(std::string_view record);
 
 // The labels of the 18 entries, each 20 characters, in the order of the file's lines.
 const std::string& defaultsLabel(int line);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ SamplesResult parseResult(const std::string& text);
 // script computes the S-parameters there, and the set-up records f0, so the grid a result must
 // hold is known from the set-up alone.
 inline constexpr int FREQUENCY_STEPS = 800;
+
+// The largest set-up, result or Touchstone file of the check that is read. Each is 800 lines of
+// under a hundred bytes, some 80 kB; a file a hundred times that is none of them, and reading it
+// is not attempted.
+inline constexpr std::size_t MAX_CHECK_FILE_BYTES = std::size_t{8} << 20;
 std::vector<double> checkFrequencies(double f0);
 
 // How far |S11|² + |S21|² may rise above 1 before a result counts as not passive. The engine's

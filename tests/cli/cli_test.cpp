@@ -1,5 +1,6 @@
 // The command-line layer on its own: the scanner of the tools' arguments, the readers of option
-// values, the temporaries and their registry, the Touchstone writer and the SVG page.
+// values, the temporaries and their registry, the reading of outside files, the Touchstone writer
+// and the SVG page.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -266,6 +267,39 @@ TEST(Temporaries, AStopSignalRemovesThemAndSaysSo) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "not stored\n");
+}
+
+// Only a regular file within the bound is read, and nothing else waits or takes memory: a FIFO
+// without a writer, a device without end, a folder, a missing file, one over the bound.
+TEST(Reading, OnlyARegularFileWithinTheBound) {
+  Folder f;
+  const std::string dir = f.dir.string();
+  { std::ofstream(dir + "/ten") << "0123456789"; }
+  { std::ofstream(dir + "/empty"); }
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0666), 0);
+  fs::create_directory(dir + "/folder");
+  fs::create_symlink("/dev/zero", dir + "/zero");
+  using F = FileText::Fault;
+  const struct {
+    std::string name;
+    std::size_t bound;
+    F fault;
+    std::string text, words;
+  } cases[] = {
+      {"ten", 10, F::NONE, "0123456789", ""},
+      {"empty", 10, F::NONE, "", ""},
+      {"ten", 9, F::TOO_LARGE, "", "it is larger than 9 bytes"},
+      {"fifo", 10, F::NOT_REGULAR, "", "it is a FIFO, not a regular file"},
+      {"zero", 10, F::NOT_REGULAR, "", "it is a character device, not a regular file"},
+      {"folder", 10, F::SYSTEM, "", std::strerror(EISDIR)},
+      {"missing", 10, F::SYSTEM, "", std::strerror(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    const FileText t = readRegularFile(dir + "/" + c.name, c.bound);
+    EXPECT_EQ(t.fault, c.fault) << c.name;
+    EXPECT_EQ(t.text, c.text) << c.name;
+    EXPECT_EQ(readFault(t, c.bound), c.words) << c.name;
+  }
 }
 
 TEST(Touchstone, LinesAsEveryToolWritesThem) {

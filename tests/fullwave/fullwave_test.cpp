@@ -547,6 +547,9 @@ TEST(EmPrograms, OnlyAWholePassiveResultOfThisRunIsTaken) {
        "the simulation in em/line ended without writing its result (em-result.txt); see em/line/openems.log"},
       {"a failed run that leaves its part", "head -100 ../../good.txt > em-result.txt; exit 3",
        "the simulation in em/line failed (status 3); see em/line/openems.log"},
+      {"a run killed while it writes its result",
+       "head -100 ../../good.txt > em-result.txt.partial-$$; kill -KILL $$",
+       "the simulation in em/line failed (status -1); see em/line/openems.log"},
   };
   for (const auto& c : cases) {
     // An earlier run's result in place: none of it may be taken for this run's.
@@ -558,6 +561,8 @@ TEST(EmPrograms, OnlyAWholePassiveResultOfThisRunIsTaken) {
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_FALSE(fs::exists(line / "em-result.txt")) << c.what;
     EXPECT_FALSE(fs::exists(line / "em.s2p")) << c.what;
+    for (const auto& e : fs::directory_iterator(line))
+      EXPECT_EQ(e.path().filename().string().find("em-result.txt.partial"), std::string::npos) << c.what;
     // Nor does a report or the compensation take anything from the folder now.
     const Result report = runIn(f, QUENDRIX_EM_BINARY, {"--report", "em"});
     EXPECT_EQ(report.status, 1) << c.what;
@@ -586,6 +591,9 @@ TEST(EmPrograms, AReportChecksEveryFolderBeforeItWritesAny) {
       {"cut at a line end", rewrittenResult(cristal, 400, 0, 1),
        "check/cristal/em-result.txt: it holds 400 frequencies where the set-up's grid has 800"},
       {"garbled", "# cells 7\n7.5 x 0 0 0\n", "check/cristal/em-result.txt: line 2 is not a frequency"},
+      // Not read at all: no result of the check comes near this size.
+      {"larger than any result", std::string(std::size_t{9} << 20, '#'),
+       "cannot read check/cristal/em-result.txt: it is larger than 8388608 bytes"},
   };
   for (const auto& c : cases) {
     f.write("check/cristal/em-result.txt", c.cristal);
@@ -638,7 +646,9 @@ TEST(EmPrograms, AStopSignalEndsTheEngineWithTheTool) {
   Folder f;
   ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems", "em", "--em-line", "--em-coarse"}).status, 0);
   const fs::path line = f.dir / "em/line";
-  const std::string engine = standInEngine(f, "engine.sh", "echo $$ > ../../engine.pid; exec sleep 60");
+  // The engine has begun its result when the signal comes.
+  const std::string engine =
+      standInEngine(f, "engine.sh", "echo part > em-result.txt.partial-$$; echo $$ > ../../engine.pid; exec sleep 60");
   const pid_t tool = ::fork();
   ASSERT_GE(tool, 0);
   if (tool == 0) {
@@ -666,6 +676,7 @@ TEST(EmPrograms, AStopSignalEndsTheEngineWithTheTool) {
   EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
   ::close(lock);
   EXPECT_FALSE(fs::exists(line / "em-result.txt"));
+  EXPECT_FALSE(fs::exists(line / ("em-result.txt.partial-" + std::to_string(enginePid))));
 }
 
 TEST(EmPrograms, RefusalsAndAMissingEngine) {

@@ -16,10 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "cli/files.h"
 #include "cli/options.h"
 #include "cli/placement.h"
 #include "fullwave/em.h"
@@ -47,13 +46,9 @@ bool isFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// The largest engine log searched for the time limit's note (the engine writes a line a few
+// seconds); a larger one is not searched.
+constexpr std::size_t MAX_LOG_BYTES = std::size_t{64} << 20;
 
 // The engine's process group while it runs (0 when none), and the stop signal that came meanwhile.
 volatile sig_atomic_t engineGroup = 0;
@@ -90,7 +85,10 @@ int openLog(const std::string& path) {
 // Runs argv in folder `dir` with its output to `log` (a file of that folder; "" for the null
 // device), in a process group of its own; its exit status, or -1 when it could not be started or
 // was ended by a signal. A stop signal meanwhile ends the program as well, once argv has ended.
-int run(const std::vector<std::string>& argv, const std::string& dir, const std::string& log) {
+// `leftover`, when given, names the temporary the program writes in dir with its process number
+// appended: whatever of it the program leaves (ended by a signal, say) is removed once it has ended.
+int run(const std::vector<std::string>& argv, const std::string& dir, const std::string& log,
+        const std::string& leftover = "") {
   std::fflush(nullptr);
   const std::string logPath = log.empty() ? "/dev/null" : (dir.empty() ? log : dir + "/" + log);
   const int out = log.empty() ? ::open(logPath.c_str(), O_WRONLY | O_CLOEXEC) : openLog(logPath);
@@ -136,6 +134,7 @@ int run(const std::vector<std::string>& argv, const std::string& dir, const std:
     ended = true;
     ::sigprocmask(SIG_BLOCK, &stops, nullptr);
     engineGroup = 0;
+    if (!leftover.empty()) ::unlink((dir + "/" + leftover + std::to_string(pid)).c_str());
   }
   for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i) ::sigaction(STOP_SIGNALS[i], &previous[i], nullptr);
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -181,10 +180,12 @@ std::vector<std::string> checkFolders(const std::string& dir) {
   return found;
 }
 
+// A file of the check, read whole: a regular file of at most MAX_CHECK_FILE_BYTES.
 std::string readOrThrow(const std::string& path) {
-  const std::optional<std::string> text = readFile(path);
-  if (!text) throw CheckError{"cannot read " + path + ": " + std::strerror(errno)};
-  return *text;
+  cli::FileText t = cli::readRegularFile(path, MAX_CHECK_FILE_BYTES);
+  if (t.fault != cli::FileText::Fault::NONE)
+    throw CheckError{"cannot read " + path + ": " + cli::readFault(t, MAX_CHECK_FILE_BYTES)};
+  return std::move(t.text);
 }
 
 // Removes a file of a folder, if it is there.
@@ -214,7 +215,8 @@ void runSimulation(const std::string& dir, const EmSetup& setup, const std::stri
   removeIfThere(dir + "/" + EM_TOUCHSTONE);
   std::fprintf(stderr, "quendrix-em: %s: running openEMS on %lld cells (its output goes to %s/openems.log)\n",
                dir.c_str(), setup.cells, dir.c_str());
-  const int status = run({python, EM_SCRIPT}, dir, "openems.log");
+  // The script writes its result as em-result.txt.partial-PID and renames it when whole.
+  const int status = run({python, EM_SCRIPT}, dir, "openems.log", std::string(EM_RESULT) + ".partial-");
   if (status != 0) {
     removeIfThere(resultPath);
     throw CheckError{"the simulation in " + dir + " failed (status " + std::to_string(status) + "); see " + dir +
@@ -237,10 +239,8 @@ struct FolderResult {
 // it: the result then holds what still rang.
 std::string reportTable(const FolderResult& r) {
   std::string table = figureTable(r.setup, r.circuit.samples, r.em.samples, r.em.cells, r.em.seconds);
-  std::ifstream log(r.dir + "/openems.log", std::ios::binary);
-  std::ostringstream logText;
-  logText << log.rdbuf();
-  if (logText.str().find("was reached before the end-criteria") != std::string::npos)
+  const cli::FileText log = cli::readRegularFile(r.dir + "/openems.log", MAX_LOG_BYTES);
+  if (log.text.find("was reached before the end-criteria") != std::string::npos)
     table.insert(table.find('\n') + 1, "# " + r.setup.method +
                                            ": the run reached its time limit before the energy in the box had "
                                            "fallen as far as asked; what still rang is cut off\n");
@@ -326,6 +326,9 @@ std::string emHelp() {
          "not finite, or with |S11|^2 + |S21|^2 above 1.025 (the engine's de-embedding error, a few\n"
          "hundredths of a dB, allowed twice over) is refused and its result removed. DIR must not\n"
          "be empty.\n"
+         "\n"
+         "--python takes its value as --python PYTHON or as --python=PYTHON; given more than once, its\n"
+         "last value counts. One DIR only.\n"
          "\n"
          "Exit status: 0 when every check ran, 1 when one could not (no openEMS, a failed simulation, a\n"
          "result missing, not whole or not passive, a file that cannot be read or written), 2 for a\n"

@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 #include "artwork/files.h"
 #include "fullwave/compensation.h"
 #include "fullwave/workflow.h"
 #include "fullwave/em.h"
+#include "cli/files.h"
 #include "cli/options.h"
 
 namespace quendrix::layout {
@@ -46,13 +46,13 @@ FitInput readFitInput(const std::string& dir, Method m, const char* option) {
   in.folder = dir + "/" + methodFolder(m);
   auto read = [&](const char* name) {
     const std::string path = in.folder + "/" + name;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-      throw OptionError{option, "cannot read " + path + ": " + std::strerror(errno) +
-                                               " (run quendrix-layout --openems DIR and quendrix-em DIR first)"};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    cli::FileText file = cli::readRegularFile(path, MAX_CHECK_FILE_BYTES);
+    if (file.fault == cli::FileText::Fault::SYSTEM)
+      throw OptionError{option, "cannot read " + path + ": " + cli::readFault(file, MAX_CHECK_FILE_BYTES) +
+                                    " (run quendrix-layout --openems DIR and quendrix-em DIR first)"};
+    if (file.fault != cli::FileText::Fault::NONE)
+      throw OptionError{option, "cannot read " + path + ": " + cli::readFault(file, MAX_CHECK_FILE_BYTES)};
+    return std::move(file.text);
   };
   bool stub = false, line = false;
   for (const std::string& l : textLines(read(EM_SETUP))) {

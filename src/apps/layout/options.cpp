@@ -328,7 +328,10 @@ std::string layoutHelp() {
          "A strip that cannot be realized, stubs of neighbouring junctions that overlap or touch, a via\n"
          "pad wider than a stub, or a feed line that ends inside its stub end the program with one line\n"
          "on standard error and exit status 2, before any file is written. Files replace earlier ones\n"
-         "only once all of them (and the table) are complete.\n";
+         "only once all of them (and the table) are complete.\n"
+         "\n"
+         "Every option takes its value as --name VALUE or as --name=VALUE; an option given more than\n"
+         "once takes its last value, as scripts may rely on.\n";
 }
 
 }  // namespace quendrix::layout

@@ -59,10 +59,11 @@ The table has one line a frequency: f (MHz), then for Matthaei and then for Cris
 S21 (deg), S11 (dB), S11 (deg) and the group delay of S21 (ns). Lines beginning with # are
 comments; the first one says which load port 2 has, and with losses the second one says which
 losses are in the response; a design with a strip of negative impedance (Cristal's, for a wide
-band) is analysed as it is, under a line "# METHOD: caution: ..." naming the first such strip. Both ports are terminated in z0 unless
---load puts another load on port 2: the networks of both methods are mirror-symmetric, made for
-equal terminations (an even-N Tchebyscheff design shows its ripple between z0 and z0, and more
-with port 2 in g(N+1)*z0). S11 is referenced to z0 and S21 to both terminations.
+band) is analysed as it is, under a line "# METHOD: caution: ..." naming the first such strip.
+Both ports are terminated in z0 unless --load puts another load on port 2: the networks of both
+methods are mirror-symmetric, made for equal terminations (an even-N Tchebyscheff design shows
+its ripple between z0 and z0, and more with port 2 in g(N+1)*z0). S11 is referenced to z0 and
+S21 to both terminations.
 
 The Touchstone files describe the same networks with both ports referenced to z0, as their
 option line "# MHz S DB R <z0>" declares, whatever --load says; a "!" line says which load

@@ -1,5 +1,7 @@
 // quendrix-layout run as built: its files read back and checked against the design as the
 // dimensional step makes it, its table, and the designs it refuses with nothing written.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -459,6 +461,25 @@ TEST(LayoutCompensateEm, RefusesAResultItCannotFit) {
     EXPECT_EQ(r.err.rfind("quendrix-layout: " + c.message, 0), 0u) << r.err;
     EXPECT_EQ(r.out, "") << c.message;
     EXPECT_EQ(f.files(), before) << c.message;
+  }
+  // A result that is no regular file, or larger than any the check writes, is not read.
+  f.write("em/cristal/em-setup.txt", setup);
+  f.write("em/cristal/em-result.txt", std::string(std::size_t{9} << 20, '#'));
+  std::filesystem::remove(f.dir / "off/cristal/em-result.txt");
+  ASSERT_EQ(::mkfifo((f.dir / "off/cristal/em-result.txt").c_str(), 0666), 0);
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } unread[] = {
+      {{"--compensate-em", "em"}, "--compensate-em: cannot read em/cristal/em-result.txt: it is larger than 8388608 bytes"},
+      {{"--compensate-em", "off"}, "--compensate-em: cannot read off/cristal/em-result.txt: it is a FIFO, not a regular file"},
+  };
+  for (const auto& c : unread) {
+    std::vector<std::string> args{"--microstrip", "--method", "cristal", "--prefix", "bpf", "--table"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = run(f, args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err, "quendrix-layout: " + c.message + "\n");
   }
   // The result as it should be is fitted.
   f.write("em/cristal/em-result.txt", good);

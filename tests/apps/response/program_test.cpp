@@ -55,8 +55,10 @@ TEST(Program, DefaultsFileSuppliesMissingValues) {
   EXPECT_NE(r.out.find("\n   4000.0000 "), std::string::npos) << r.out;
 }
 
-// A damaged defaults file is refused with one line naming the entry, exit status 2, and nothing on
-// standard output.
+// A damaged defaults file is refused with one line naming the entry and showing what its line
+// holds, exit status 2, and nothing on standard output. Where the entry is refused only for what
+// earlier entries hold, or for a line missing above it, the line says enough to find the one at
+// fault.
 TEST(Program, DamagedDefaultsFileNamesTheEntry) {
   const std::string shipped = SHIPPED_DEFAULTS;
   std::string bad = shipped;
@@ -71,16 +73,38 @@ TEST(Program, DamagedDefaultsFileNamesTheEntry) {
   infiniteBw.replace(infiniteBw.find("900."), 4, "inf ");
   std::string infiniteEr = shipped;  // an entry this run does not use
   infiniteEr.replace(infiniteEr.find("2.2           Micro"), 3, "inf");
+  // A bandwidth that takes the skirt frequency into the band: the skirt line is refused, and the
+  // band of the two lines it is judged by is shown.
+  std::string wideBand = shipped;
+  wideBand.replace(wideBand.find("900. "), 5, "5000.");
+  std::string thick = shipped;  // T as thick as H
+  thick.replace(thick.find("0.0014        Micro"), 6, "0.031 ");
+  // The ripple line deleted: every later entry moves up one line, and the first refused (line 10)
+  // shows the words of line 11.
+  std::string shifted = shipped;
+  const std::size_t ripple = shifted.find("0.1           Passband");
+  shifted.erase(ripple, shifted.find('\n', ripple) + 1 - ripple);
   const struct {
     std::string file, message;
   } cases[] = {
-      {bad, "quendrix-response: Quendrix.DEF: line 2 (Fo.) is not valid\n"},
-      {inside, "quendrix-response: Quendrix.DEF: line 6 (Skirt Frequency.) is not valid\n"},
+      {bad, "quendrix-response: Quendrix.DEF: line 2 (Fo.) is not valid: it reads 'abc           Fo: centre "
+            "frequency, MHz'\n"},
+      {inside, "quendrix-response: Quendrix.DEF: line 6 (Skirt Frequency.) is not valid: it reads '3000.         "
+               "Skirt frequency, MHz', a skirt frequency in the band of lines 2 and 3 (2550 to 3450 MHz)\n"},
       {truncated, "quendrix-response: Quendrix.DEF: line 9 (System Impedance: Zo) is missing\n"},
       {"", "quendrix-response: Quendrix.DEF: line 1 (1st line.) is missing\n"},
-      {hugeFo, "quendrix-response: Quendrix.DEF: line 2 (Fo.) is not valid\n"},
-      {infiniteBw, "quendrix-response: Quendrix.DEF: line 3 (Bandwidth.) is not valid\n"},
-      {infiniteEr, "quendrix-response: Quendrix.DEF: line 12 (Microstrip`s Er.) is not valid\n"},
+      {hugeFo, "quendrix-response: Quendrix.DEF: line 2 (Fo.) is not valid: it reads '1e39          Fo: centre "
+               "frequency, MHz'\n"},
+      {infiniteBw, "quendrix-response: Quendrix.DEF: line 3 (Bandwidth.) is not valid: it reads 'inf           "
+                   "Bandwidth, MHz'\n"},
+      {infiniteEr, "quendrix-response: Quendrix.DEF: line 12 (Microstrip`s Er.) is not valid: it reads 'inf        "
+                   "   Microstrip: relative dielectric constant Er'\n"},
+      {wideBand, "quendrix-response: Quendrix.DEF: line 6 (Skirt Frequency.) is not valid: it reads '3600.       "
+                 "  Skirt frequency, MHz', a skirt frequency in the band of lines 2 and 3 (500 to 5500 MHz)\n"},
+      {thick, "quendrix-response: Quendrix.DEF: line 13 (Microstrip`s T.) is not valid: it reads '0.031         "
+              "Microstrip: strip thickness T, inches', a strip not thinner than line 11's H (0.031 inches)\n"},
+      {shifted, "quendrix-response: Quendrix.DEF: line 10 (ustrip or Stripline.) is not valid: it reads '0.031   "
+                "      Microstrip: dielectric thickness H, inches'\n"},
   };
   for (const auto& c : cases) {
     Folder f;
