@@ -141,7 +141,7 @@ def source_layouts():
     """Every layout string of the program: adjacent C++ literals joined, starting with '('."""
     found = set()
     lit = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
-    for d in ("src/dialogue", "src/lines", "src/textio"):
+    for d in ("src/apps/quendrix", "src/lines", "src/textio"):
         for fn in sorted(os.listdir(os.path.join(ROOT, d))):
             if not fn.endswith((".cpp", ".h")):
                 continue
@@ -315,5 +315,141 @@ write("fuzz_conversation", "defaults_butterworth_stripline",
       with_defaults(replace_line(4, "2.").replace("1.            Construction", "2.            Construction"),
                     script("", "", "", "", "", "", "", "1", "", "", "", "", "", "4")))
 write("fuzz_conversation", "no_defaults_file", with_defaults("-", ALL_BLANK))
+
+
+# ---------------------------------------------------------------------------- the tools' options
+def argv(*words, flags=0, defaults=None):
+    head = bytes([flags | (1 if defaults is not None else 0)])
+    if defaults is not None:
+        head += defaults.encode("latin-1") + b"\0"
+    return head + b"\0".join(w.encode("latin-1") for w in words)
+
+
+RESPONSE_LINES = {
+    "empty": [],
+    "worked_example": ["--f0", "3000", "--bw", "900", "--n", "5", "--ripple", "0.1"],
+    "inline_values": ["--f0=2000", "--bw=400", "--response=Butterworth", "--n=7", "--z0=75"],
+    "skirt_derived": ["--skirt", "3600", "--attenuation", "40", "--load", "required"],
+    "microstrip_losses": ["--microstrip", "--h", "0.031", "--er", "2.2", "--t", "0.0014", "--tand", "0.0009",
+                          "--rho", "1", "--roughness", "0.00005", "--from", "1000", "--to", "5000", "--points", "801"],
+    "stripline_outputs": ["--stripline", "--h=0.062", "--touchstone", "out", "--svg", "plot.svg", "--load", "75"],
+    "monte_carlo": ["--microstrip", "--monte-carlo", "200", "--tol-er", "0.02", "--tol-h", "0.001", "--tol-t",
+                    "0.0002", "--tol-w", "0.0005", "--tol-w-local", "--tol-len", "0.001", "--normal", "--max-loss",
+                    "1", "--seed", "42", "--threads", "2", "--samples", "boards.csv"],
+    "monte_carlo_mask": ["--microstrip", "--n", "5", "--monte-carlo", "10", "--skirt", "3600", "--attenuation", "30",
+                         "--svg", "env.svg", "--points", "101"],
+    "faults": ["--f0", "-1", "--bw", "nan", "--n", "41", "--points", "1", "--unknown", "stray", "--"],
+    "control_characters": ["--f0", "3\x1b[2J000", "--prefix\x07", "\x7f"],
+    "ideal_study": ["--monte-carlo", "5"],
+}
+for name, words in RESPONSE_LINES.items():
+    write("fuzz_response_options", name, argv(*words))
+write("fuzz_response_options", "shipped_defaults", argv("--microstrip", defaults=SHIPPED))
+write("fuzz_response_options", "butterworth_defaults",
+      argv("--n", "4", defaults=SHIPPED.replace("1.            Response", "2.            Response")))
+write("fuzz_response_options", "defaults_cut_short", argv("--f0", "1000", defaults="\n".join(SHIPPED.split("\n")[:9])))
+
+LAYOUT_LINES = {
+    "worked_example": ["--microstrip", "--prefix", "board", "--table"],
+    "millimetres_vias": ["--microstrip", "--mm", "--table", "--via-drill", "0.3", "--via-pad", "0.6", "--via-pitch",
+                         "0.9", "--feed-length", "10", "--method", "cristal"],
+    "stripline_shares": ["--stripline", "--prefix=p", "--shares", "0.92,0.44", "--method=matthaei"],
+    "compensate": ["--microstrip", "--table", "--compensate", "--f0", "2000", "--bw", "500", "--n", "3"],
+    "full_wave": ["--microstrip", "--openems", "em", "--em-coarse", "--em-line"],
+    "fitted": ["--microstrip", "--table", "--compensate-em", "em", "--earlier-em", "old", "--tune-widths",
+               "--openems", "em2"],
+    "same_folder": ["--microstrip", "--openems", "em", "--compensate-em", "em"],
+    "refused": ["--microstrip", "--table", "--load", "75", "--svg", "x.svg"],
+    "faults": ["--stripline", "--microstrip", "--shares", "5,x", "--via-pad", "0", "--method", "all"],
+    "nothing_to_write": ["--microstrip"],
+}
+for name, words in LAYOUT_LINES.items():
+    write("fuzz_layout_options", name, argv(*words))
+write("fuzz_layout_options", "shipped_defaults", argv("--microstrip", "--table", defaults=SHIPPED))
+write("fuzz_layout_options", "bad_defaults", argv("--microstrip", "--table", defaults=replace_line(2, "abc")))
+
+EM_LINES = {
+    "folder": ["em"],
+    "report": ["--report", "em"],
+    "python": ["--python", "/nonexistent", "em"],
+    "python_inline": ["--python=python3", "--report", "em/matthaei"],
+    "dash_folder": ["-"],
+    "two_folders": ["a", "b"],
+    "faults": ["--report=1", "--python", "", "-x", "--"],
+    "none": [],
+}
+for name, words in EM_LINES.items():
+    write("fuzz_em_options", name, b"\0".join(w.encode("latin-1") for w in words))
+
+
+# ---------------------------------------------------------------------------- full-wave files
+import cmath
+import math
+
+
+def response(f, f0):
+    """A passive two-port of the kind the check reads: a lossless band-pass shape with a little
+    loss, as a function of f."""
+    x = (f / f0 - f0 / f) * 3.0 if f > 0 else 1e3
+    t = 1.0 / (1.0 + x ** 4)
+    s21 = cmath.rect(math.sqrt(t) * 0.995, -math.pi * f / f0)
+    s11 = cmath.rect(math.sqrt(max(0.0, 1.0 - t)) * 0.995, -math.pi * f / f0 + math.pi / 2)
+    return s11, s21
+
+
+def em_result(f0, steps=800, cut=None, scale=1.0):
+    out = "# cells 1234567\n# seconds 321.5\n# f_MHz S11_re S11_im S21_re S21_im\n"
+    for k in range(1, steps + 1):
+        f = 2.0 * f0 * k / 800
+        s11, s21 = response(f, f0)
+        out += "%.6f %.9e %.9e %.9e %.9e\n" % (f, s11.real, s11.imag, s21.real * scale, s21.imag * scale)
+    return out if cut is None else out[:cut]
+
+
+write("fuzz_em_result", "worked_example", "3000\n" + em_result(3000))
+write("fuzz_em_result", "not_passive", "1000\n" + em_result(1000, scale=1.2))
+write("fuzz_em_result", "cut_short", "3000\n" + em_result(3000, cut=4000))
+write("fuzz_em_result", "too_few", "3000\n" + em_result(3000, steps=20))
+write("fuzz_em_result", "crlf_and_faults",
+      "3000\r\n# cells 1e30\r\n# seconds inf\r\n100 0.1 0 0.9 0\r\n200 0.1 0 nan 0\r\n")
+write("fuzz_em_result", "no_f0_line", em_result(3000, steps=3))
+
+
+def setup(method="Cristal", filt=1, extra=""):
+    return ("# quendrix-em set-up: %s artwork\n"
+            "# design: %s, Tchebyscheff 0.100 dB, N = 5, f0 = 3000 MHz, BW = 900 MHz, z0 = 50 ohms, microstrip "
+            "H = 0.031 in, Er = 2.2, T = 0.0014 in\n"
+            "method %s\nfilter %d\nf0 3000\nflow 2550\nfhigh 3450\nskirt 3600\nmirror 2400\nripple 0.1\nz0 50\n"
+            "cells 1234567\nshare-stub 0.92000000000000004\nshare-line 0.44\n%s") % (method, method, method, filt, extra)
+
+
+write("fuzz_em_setup", "filter", setup())
+write("fuzz_em_setup", "line_check", setup("line", 0))
+write("fuzz_em_setup", "fitted",
+      setup(extra="".join("extra-stub-%d 0.00%d\nextra-line-%d -0.00%d\nwiden-stub-%d 0.000%d\n" % (k, k, k, k, k, k)
+                          for k in range(1, 6))))
+write("fuzz_em_setup", "faults", "method x y\nf0 nan\ncells 1e300\n# design: \n")
+write("fuzz_em_setup", "crlf_huge_cells", setup().replace("cells 1234567", "cells 9.3e18").replace("\n", "\r\n"))
+
+
+def touchstone_file(f0, points, z0="50"):
+    out = ("! Quendrix full-wave response: Cristal artwork\n# MHz S DB R %s\n"
+           "! f_MHz S11_dB S11_deg S21_dB S21_deg S12_dB S12_deg S22_dB S22_deg\n") % z0
+    for k in range(1, points + 1):
+        f = 2.0 * f0 * k / points
+        s11, s21 = response(f, f0)
+        db = lambda s: max(-300.0, 20 * math.log10(abs(s))) if abs(s) > 0 else -300.0
+        deg = lambda s: math.degrees(cmath.phase(s))
+        out += "%.6f %.8f %.6f %.8f %.6f %.8f %.6f %.8f %.6f\n" % (
+            f, db(s11), deg(s11), db(s21), deg(s21), db(s21), deg(s21), db(s11), deg(s11))
+    return out
+
+
+write("fuzz_touchstone", "filter", touchstone_file(3000, 60))
+write("fuzz_touchstone", "lower_case_crlf", touchstone_file(1000, 8).replace("# MHz S DB R", "# mhz s db r")
+      .replace("\n", "\r\n"))
+write("fuzz_touchstone", "faults", "# GHz S RI R 50\n1 0 0 0 0 0 0 0 0\n")
+write("fuzz_touchstone", "before_option_line", "1 0 0 0 0 0 0 0 0\n# MHz S DB R 50\n")
+write("fuzz_touchstone", "extremes", "# MHz S DB R 50\n0 -400 180 6000 -180 0 0 0 0 ! comment\n1e14 -1e300 1e300 0 0 0 0 0 0\n")
 
 print("seed corpora written under", CORPUS)

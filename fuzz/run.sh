@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in a separate clang build (build-fuzz) and runs each one on a copy
-# of its seed corpus for a short fixed time: 15 s for each field, layout and writer target and
-# 30 s for the whole conversation, about two minutes in all. The committed corpus is never
+# of its seed corpus for a short fixed time: 15 s for each field, layout, writer, option and
+# file-reader target and 30 s for the whole conversation, about four minutes in all. The committed corpus is never
 # changed. Exits non-zero when any target reports a crash, a broken property, a sanitizer
 # finding, a leak, a timeout or running out of memory; the inputs that did it are copied to
 # fuzz/crashes/<target>/ (not committed) with the target's log.
 #
 # Settings (environment): QUENDRIX_FUZZ_SECONDS (15), QUENDRIX_FUZZ_CONVERSATION_SECONDS (30),
-# QUENDRIX_FUZZ_BUILD (build-fuzz), QUENDRIX_FUZZ_TARGETS (all six, space-separated).
+# QUENDRIX_FUZZ_BUILD (build-fuzz), QUENDRIX_FUZZ_TARGETS (all twelve, space-separated).
 #
 # Reproducing a saved input:  build-fuzz/fuzz/<target> fuzz/crashes/<target>/<file>
 set -uo pipefail
@@ -17,7 +17,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build=${QUENDRIX_FUZZ_BUILD:-$root/build-fuzz}
 short=${QUENDRIX_FUZZ_SECONDS:-15}
 long=${QUENDRIX_FUZZ_CONVERSATION_SECONDS:-30}
-targets=${QUENDRIX_FUZZ_TARGETS:-"fuzz_read_real fuzz_read_int fuzz_read_text fuzz_write_fields fuzz_layout fuzz_conversation"}
+targets=${QUENDRIX_FUZZ_TARGETS:-"fuzz_read_real fuzz_read_int fuzz_read_text fuzz_write_fields fuzz_layout fuzz_conversation
+  fuzz_response_options fuzz_layout_options fuzz_em_options fuzz_em_result fuzz_em_setup fuzz_touchstone"}
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"

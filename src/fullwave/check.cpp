@@ -78,6 +78,10 @@ EmSetupResult parseSetup(const std::string& text) {
     r.fault = "its 'filter' or 'cells' is missing or not a number";
     return r;
   }
+  if (!countFits(cells)) {
+    r.fault = "its 'cells' is out of range";
+    return r;
+  }
   r.setup.filter = filter != 0;
   r.setup.cells = static_cast<long long>(cells);
   if (!(r.setup.f0 > 0) || !(r.setup.z0 > 0)) r.fault = "its f0 and z0 must be above 0";
@@ -114,7 +118,14 @@ SamplesResult parseTouchstone(const std::string& text) {
       return r;
     }
     auto s = [&](int k) { return std::polar(std::pow(10.0, v[k] / 20.0), v[k + 1] * std::numbers::pi / 180.0); };
-    r.samples.push_back({v[0], s(1), s(3)});
+    const Complex s11 = s(1), s21 = s(3);
+    // A magnitude past some 6165 dB overflows the double it is held in: no S-parameter at all.
+    const auto held = [](const Complex& x) { return std::isfinite(x.real()) && std::isfinite(x.imag()); };
+    if (!held(s11) || !held(s21)) {
+      r.fault = "line " + std::to_string(number) + " is not a frequency and four S-parameters";
+      return r;
+    }
+    r.samples.push_back({v[0], s11, s21});
   }
   if (r.samples.empty()) r.fault = "it holds no frequency";
   return r;

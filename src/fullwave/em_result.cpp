@@ -38,6 +38,8 @@ bool finiteReal(const std::string& text, double& v) {
   return ec == std::errc() && ptr == end && std::isfinite(v);
 }
 
+bool countFits(double v) { return v >= -0x1p63 && v < 0x1p63; }
+
 std::vector<std::string> textLines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -57,7 +59,9 @@ SamplesResult parseResult(const std::string& text) {
     if (w.empty()) continue;
     if (w[0] == "#") {
       double v = 0;
-      if (w.size() == 3 && w[1] == "cells" && finiteReal(w[2], v)) r.cells = static_cast<long long>(v);
+      // A count beyond the range of long long says nothing of the run: passed over, like a count
+      // that is no number.
+      if (w.size() == 3 && w[1] == "cells" && finiteReal(w[2], v) && countFits(v)) r.cells = static_cast<long long>(v);
       if (w.size() == 3 && w[1] == "seconds" && finiteReal(w[2], v)) r.seconds = v;
       continue;
     }

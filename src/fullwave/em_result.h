@@ -60,6 +60,8 @@ std::string touchstoneRow(double f, const Complex& s11, const Complex& s21, cons
 // The whitespace-separated words of a line; a finite real read whole from text.
 std::vector<std::string> words(const std::string& line);
 bool finiteReal(const std::string& text, double& v);
+// Whether a finite real converts to a long long (its whole part in range).
+bool countFits(double v);
 // The lines of a text, a carriage return before each line end dropped.
 std::vector<std::string> textLines(const std::string& text);
 

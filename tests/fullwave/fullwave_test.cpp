@@ -207,6 +207,49 @@ TEST(EmFiles, TouchstoneReadsBackAndFaultsAreNamed) {
   EXPECT_EQ(parseSetup("method\n").fault, "the line 'method' is not 'key value'");
 }
 
+// Numbers the readers take as finite but that the values they fill cannot hold: a count of cells
+// beyond long long, a magnitude in dB whose |S| overflows a double.
+TEST(EmFiles, ValuesBeyondWhatTheyAreHeldInAreRefused) {
+  const std::string setup = "method Cristal\nfilter 1\nf0 3000\nflow 2550\nfhigh 3450\nskirt 3600\nmirror 2400\n"
+                            "ripple 0.1\nz0 50\n";
+  const struct {
+    std::string cells, fault;
+    long long read;
+  } counts[] = {
+      {"1234567", "", 1234567},
+      {"9.2e18", "", 9200000000000000000LL},
+      {"-9.2e18", "", -9200000000000000000LL},
+      {"9.3e18", "its 'cells' is out of range", 0},
+      {"-9.3e18", "its 'cells' is out of range", 0},
+      {"1e300", "its 'cells' is out of range", 0},
+  };
+  for (const auto& c : counts) {
+    const EmSetupResult r = parseSetup(setup + "cells " + c.cells + "\n");
+    EXPECT_EQ(r.fault, c.fault) << c.cells;
+    if (c.fault.empty()) EXPECT_EQ(r.setup.cells, c.read) << c.cells;
+    // In a result it is a comment: one out of range is passed over, as one that is no number.
+    const SamplesResult result = parseResult("# cells " + c.cells + "\n100 0.1 0 0.9 0\n");
+    EXPECT_EQ(result.fault, "") << c.cells;
+    EXPECT_EQ(result.cells, c.read) << c.cells;
+  }
+
+  const std::string option = "# MHz S DB R 50\n";
+  const struct {
+    std::string row, fault;
+  } rows[] = {
+      {"100 6000 0 -3 0 -3 0 6000 0\n", ""},  // |S11| 1e300: held
+      {"100 7000 0 -3 0 -3 0 7000 0\n", "line 2 is not a frequency and four S-parameters"},
+      {"100 -3 0 1e308 90 1e308 90 -3 0\n", "line 2 is not a frequency and four S-parameters"},
+      {"100 -1e308 0 -3 0 -3 0 -1e308 0\n", ""},  // |S11| 0
+  };
+  for (const auto& c : rows) {
+    const SamplesResult r = parseTouchstone(option + c.row);
+    EXPECT_EQ(r.fault, c.fault) << c.row;
+    for (const Sample& x : r.samples)
+      EXPECT_TRUE(std::isfinite(std::abs(x.s11)) && std::isfinite(std::abs(x.s21))) << c.row;
+  }
+}
+
 // A result file as the script writes it at the frequencies given, S11 and S21 from s(k).
 std::string resultText(const std::vector<double>& f, const std::function<std::pair<Complex, Complex>(std::size_t)>& s) {
   std::string t = "# cells 7\n# seconds 1.0\n# f_MHz S11_re S11_im S21_re S21_im\n";

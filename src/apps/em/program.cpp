@@ -335,34 +335,42 @@ std::string emHelp() {
          "bad option.\n";
 }
 
+EmArguments parseEmArguments(const std::vector<std::string>& args) {
+  static const cli::KnownOption OPTIONS[] = {{"--report", false}, {"--python", true}};
+  EmArguments given;
+  std::optional<std::string> dir;
+  for (const cli::Argument& a : cli::scanArguments(args, OPTIONS)) {
+    const bool notOurs = a.kind == cli::Argument::Kind::UNKNOWN || a.fault == cli::Argument::Fault::TAKES_NO_VALUE ||
+                         (a.kind == cli::Argument::Kind::OPERAND && a.text.size() > 1 && a.text[0] == '-');
+    if (notOurs) throw OptionError{a.text, "is not an option of quendrix-em (see --help)"};
+    if (a.kind == cli::Argument::Kind::OPERAND) {
+      if (dir) throw OptionError{a.text, "one folder only: " + *dir + " is given already"};
+      if (a.text.empty()) throw OptionError{"DIR", "is empty: give the folder quendrix-layout --openems wrote"};
+      dir = a.text;
+    } else if (a.name == "--report") {
+      given.report = true;
+    } else {
+      if (a.fault == cli::Argument::Fault::NEEDS_VALUE) throw OptionError{"--python", "needs a value"};
+      given.python = a.value;
+      if (given.python->empty()) throw OptionError{"--python", "needs a program"};
+    }
+  }
+  if (!dir) throw OptionError{"DIR", "the folder quendrix-layout --openems wrote is needed"};
+  given.dir = *dir;
+  return given;
+}
+
 int emMain(const std::vector<std::string>& args) {
   if (cli::helpRequested(args)) {
     return cli::printHelp(emHelp());
   }
   try {
-    static const cli::KnownOption OPTIONS[] = {{"--report", false}, {"--python", true}};
-    bool report = false;
-    std::optional<std::string> python, dir;
-    for (const cli::Argument& a : cli::scanArguments(args, OPTIONS)) {
-      const bool notOurs = a.kind == cli::Argument::Kind::UNKNOWN || a.fault == cli::Argument::Fault::TAKES_NO_VALUE ||
-                           (a.kind == cli::Argument::Kind::OPERAND && a.text.size() > 1 && a.text[0] == '-');
-      if (notOurs) throw OptionError{a.text, "is not an option of quendrix-em (see --help)"};
-      if (a.kind == cli::Argument::Kind::OPERAND) {
-        if (dir) throw OptionError{a.text, "one folder only: " + *dir + " is given already"};
-        if (a.text.empty()) throw OptionError{"DIR", "is empty: give the folder quendrix-layout --openems wrote"};
-        dir = a.text;
-      } else if (a.name == "--report") {
-        report = true;
-      } else {
-        if (a.fault == cli::Argument::Fault::NEEDS_VALUE) throw OptionError{"--python", "needs a value"};
-        python = a.value;
-        if (python->empty()) throw OptionError{"--python", "needs a program"};
-      }
-    }
-    if (!dir) throw OptionError{"DIR", "the folder quendrix-layout --openems wrote is needed"};
-    const std::vector<std::string> folders = checkFolders(*dir);
+    const EmArguments given = parseEmArguments(args);
+    const bool report = given.report;
+    const std::optional<std::string>& python = given.python;
+    const std::vector<std::string> folders = checkFolders(given.dir);
     if (folders.empty())
-      throw CheckError{*dir + " holds no simulation of quendrix-layout --openems (no " + EM_SETUP + ")"};
+      throw CheckError{given.dir + " holds no simulation of quendrix-layout --openems (no " + EM_SETUP + ")"};
     // No result may take the place of the file standard output goes to, or of the defaults file:
     // refused before anything runs or is written.
     for (const std::string& f : folders) {

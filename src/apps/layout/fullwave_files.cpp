@@ -41,6 +41,23 @@ void MadeFolders::make(const std::string& path) {
                                                       : std::string(std::strerror(error)))};
 }
 
+bool readDrawn(const std::string& setup, FitInput& in) {
+  bool stub = false, line = false;
+  for (const std::string& l : textLines(setup)) {
+    const std::vector<std::string> w = words(l);
+    if (l.rfind("# design: ", 0) == 0) in.design = l.substr(10);
+    if (w.size() == 2 && w[0] == "share-stub") stub = finiteReal(w[1], in.drawn.stub);
+    if (w.size() == 2 && w[0] == "share-line") line = finiteReal(w[1], in.drawn.line);
+    // extra-stub-K, extra-line-K, widen-stub-K and widen-line-K, in order.
+    for (const auto& [key, target] : {std::pair{"extra-stub-", &in.drawn.stubExtra}, {"extra-line-", &in.drawn.lineExtra},
+                                      {"widen-stub-", &in.drawn.stubWiden}, {"widen-line-", &in.drawn.lineWiden}}) {
+      double v = 0;
+      if (w.size() == 2 && w[0] == key + std::to_string(target->size() + 1) && finiteReal(w[1], v)) target->push_back(v);
+    }
+  }
+  return stub && line && !in.design.empty();
+}
+
 FitInput readFitInput(const std::string& dir, Method m, const char* option) {
   FitInput in;
   in.folder = dir + "/" + methodFolder(m);
@@ -54,20 +71,7 @@ FitInput readFitInput(const std::string& dir, Method m, const char* option) {
       throw OptionError{option, "cannot read " + path + ": " + cli::readFault(file, MAX_CHECK_FILE_BYTES)};
     return std::move(file.text);
   };
-  bool stub = false, line = false;
-  for (const std::string& l : textLines(read(EM_SETUP))) {
-    const std::vector<std::string> w = words(l);
-    if (l.rfind("# design: ", 0) == 0) in.design = l.substr(10);
-    if (w.size() == 2 && w[0] == "share-stub") stub = finiteReal(w[1], in.drawn.stub);
-    if (w.size() == 2 && w[0] == "share-line") line = finiteReal(w[1], in.drawn.line);
-    // extra-stub-K, extra-line-K, widen-stub-K and widen-line-K, in order.
-    for (const auto& [key, target] : {std::pair{"extra-stub-", &in.drawn.stubExtra}, {"extra-line-", &in.drawn.lineExtra},
-                                      {"widen-stub-", &in.drawn.stubWiden}, {"widen-line-", &in.drawn.lineWiden}}) {
-      double v = 0;
-      if (w.size() == 2 && w[0] == key + std::to_string(target->size() + 1) && finiteReal(w[1], v)) target->push_back(v);
-    }
-  }
-  if (!stub || !line || in.design.empty())
+  if (!readDrawn(read(EM_SETUP), in))
     throw OptionError{option, in.folder + "/" + EM_SETUP + " does not say what was drawn (its design and shares)"};
   const SamplesResult result = parseResult(read(EM_RESULT));
   if (!result.fault.empty()) throw OptionError{option, in.folder + "/" + EM_RESULT + ": " + result.fault};

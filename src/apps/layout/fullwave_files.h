@@ -19,6 +19,12 @@ namespace quendrix::layout {
 // file that cannot be read or says too little.
 fullwave::FitInput readFitInput(const std::string& dir, circuit::Method m, const char* option = "--compensate-em");
 
+// What the set-up text of such a check says was drawn, into `in`: its "# design: " line, the
+// shares (share-stub, share-line) and the changes of each strip numbered from 1 in order
+// (extra-stub-K, extra-line-K, widen-stub-K, widen-line-K). False when it does not give the design
+// and both shares as finite numbers.
+bool readDrawn(const std::string& setup, fullwave::FitInput& in);
+
 // A strip of a board that cannot be realized, in the words of the other layout errors: the
 // construction's option (--microstrip, --stripline) and "METHOD STRIP (Z ohms) needs an
 // unrealizable strip width".
