@@ -226,7 +226,9 @@ TEST(EmFiles, ValuesBeyondWhatTheyAreHeldInAreRefused) {
   for (const auto& c : counts) {
     const EmSetupResult r = parseSetup(setup + "cells " + c.cells + "\n");
     EXPECT_EQ(r.fault, c.fault) << c.cells;
-    if (c.fault.empty()) EXPECT_EQ(r.setup.cells, c.read) << c.cells;
+    if (c.fault.empty()) {
+      EXPECT_EQ(r.setup.cells, c.read) << c.cells;
+    }
     // In a result it is a comment: one out of range is passed over, as one that is no number.
     const SamplesResult result = parseResult("# cells " + c.cells + "\n100 0.1 0 0.9 0\n");
     EXPECT_EQ(result.fault, "") << c.cells;
