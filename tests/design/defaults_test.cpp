@@ -117,7 +117,9 @@ TEST(DefaultsFile, ValuesAsLoaded) {
   records[7] = "1.5";                                // rounds to 2
   records[9] = "1.5";                                // stripline
   records[16] = "a-name-longer-than-twenty.txt";     // its first 20 columns
-  records[3] = "2";
+  // By character: GCC 12 at -O3 warns, falsely, of an overlapping copy (-Wrestrict) in the
+  // assignment of this one-character literal.
+  records[3].assign(1, '2');
   const Parse p(records);
   ASSERT_FALSE(p.result.fault);
   EXPECT_EQ(p.result.defaults.a1def, 40.0f);
