@@ -37,29 +37,6 @@ inline std::string shownArguments(const std::vector<std::string>& args) {
   return "[" + s + "]";
 }
 
-// The records of a defaults text as the tools read them: lines ended by LF, CR or CR LF, the last
-// one perhaps without its line end.
-class TextRecords {
- public:
-  explicit TextRecords(const std::string& text) : text_(text) {}
-  std::optional<std::string> operator()() {
-    if (at_ >= text_.size()) return std::nullopt;
-    std::size_t end = text_.find_first_of("\r\n", at_);
-    if (end == std::string::npos) end = text_.size();
-    std::string record = text_.substr(at_, end - at_);
-    at_ = end;
-    if (at_ < text_.size()) {
-      if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
-      ++at_;
-    }
-    return record;
-  }
-
- private:
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
-
 // A refusal's option and message: one line each, every control character escaped as \xNN.
 inline void checkRefusal(const quendrix::cli::OptionError& e, const std::vector<std::string>& args) {
   for (const std::string* part : {&e.option, &e.what}) {

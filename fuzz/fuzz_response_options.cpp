@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(in.until(0));
     DefaultsResult loaded;
     const std::vector<std::string> none;
-    if (!parsedOrRefused(none, [&] { loaded = parseDefaults(TextRecords(text)); })) broken("parseDefaults threw");
+    if (!parsedOrRefused(none, [&] { loaded = quendrix::cli::parseDefaultsText(text); })) broken("parseDefaults threw");
     if (loaded.fault) return 0;
     d = loaded.defaults;
   }

@@ -117,6 +117,8 @@ std::string becauseOfOthers(int line, const Defaults& d, const std::string& reco
 
 }  // namespace
 
+DefaultsResult parseDefaultsText(const std::string& text) { return parseDefaults(TextRecords(text)); }
+
 Defaults toolDefaults() {
   struct stat st {};
   if (::lstat(DEF_NAME.c_str(), &st) != 0) {
@@ -125,7 +127,7 @@ Defaults toolDefaults() {
   }
   // The name is there, if only as a symbolic link to nothing: it is a defaults file that must be read.
   const std::string text = defaultsText(st);
-  const DefaultsResult loaded = parseDefaults(TextRecords(text));
+  const DefaultsResult loaded = parseDefaultsText(text);
 
   if (loaded.fault) {
     const DefaultsFault& fault = *loaded.fault;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
+#include "design/defaults.h"
 #include "design/records.h"
 
 namespace quendrix::cli {
@@ -15,6 +17,10 @@ inline constexpr std::size_t MAX_DEFAULTS_BYTES = 65536;
 
 // The values of the shipped Quendrix.DEF.
 Defaults builtInDefaults();
+
+// A defaults file's text checked by the design layer's parser, its lines ended by LF, CR or CR LF
+// (the last one perhaps without its line end), as the conversation reads them.
+DefaultsResult parseDefaultsText(const std::string& text);
 
 // The defaults: Quendrix.DEF in the working folder when it is there, read as a plain file and
 // checked by the design layer's parser, as the conversation checks it; else the built-in values.
