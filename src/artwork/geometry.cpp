@@ -115,16 +115,18 @@ Layout tunedWidths(Layout l, const Junction& j) {
   return l;
 }
 
-// The first strip, stubs before lines, that would be drawn no wider than 0.
-std::optional<LayoutFault> undrawableWidth(const Layout& l, Medium medium) {
+// The first strip, stubs before lines, whose `size` (its width or its length) would be drawn no
+// greater than 0: a fault of `kind` that gives the strip and that size (in `said`).
+std::optional<LayoutFault> firstUndrawable(const Layout& l, Medium medium, LayoutFault::Kind kind,
+                                           double DrawnStrip::*size, double LayoutFault::*said) {
   for (const bool stub : {true, false}) {
     const std::vector<DrawnStrip>& strips = stub ? l.stubs : l.lines;
     for (std::size_t i = 0; i < strips.size(); ++i) {
-      if (strips[i].width > 0) continue;
-      LayoutFault f = faultOf(LayoutFault::Kind::NO_WIDTH, l.method, medium);
+      if (strips[i].*size > 0) continue;
+      LayoutFault f = faultOf(kind, l.method, medium);
       f.stub = stub;
       f.k = static_cast<std::int32_t>(i + 1);
-      f.width = strips[i].width;
+      f.*said = strips[i].*size;
       return f;
     }
   }
@@ -156,22 +158,6 @@ Layout placeJunctions(Layout l, const Junction& j, double feedWidth) {
   for (DrawnStrip& s : l.stubs) s.x -= centre;
   for (DrawnStrip& s : l.lines) s.x -= centre;
   return l;
-}
-
-// The first strip, stubs before lines, that a compensation would draw no longer than 0.
-std::optional<LayoutFault> undrawableLength(const Layout& l, Medium medium) {
-  for (const bool stub : {true, false}) {
-    const std::vector<DrawnStrip>& strips = stub ? l.stubs : l.lines;
-    for (std::size_t i = 0; i < strips.size(); ++i) {
-      if (strips[i].length > 0) continue;
-      LayoutFault f = faultOf(LayoutFault::Kind::NO_LENGTH, l.method, medium);
-      f.stub = stub;
-      f.k = static_cast<std::int32_t>(i + 1);
-      f.length = strips[i].length;
-      return f;
-    }
-  }
-  return std::nullopt;
 }
 
 // The copper must lie within MAX_BOARD_REACH of the centre: the stubs with their via pads, and,
@@ -307,9 +293,12 @@ std::variant<Layout, LayoutFault> drawLayout(const DimensionalPass& pass, const 
   const Medium medium = r.c.medium;
   if (auto f = unrealizableStrip(pass, m, medium, r.fs.z0)) return *f;
   Layout l = tunedWidths(designedLayout(pass, m, r.vias), r.compensation);
-  if (auto f = undrawableWidth(l, medium)) return *f;
+  if (auto f = firstUndrawable(l, medium, LayoutFault::Kind::NO_WIDTH, &DrawnStrip::width, &LayoutFault::width))
+    return *f;
   l = placeJunctions(std::move(l), r.compensation, pass.system.w);
-  if (auto f = undrawableLength(l, medium)) return *f;
+  // A compensation that would draw a strip no longer than 0.
+  if (auto f = firstUndrawable(l, medium, LayoutFault::Kind::NO_LENGTH, &DrawnStrip::length, &LayoutFault::length))
+    return *f;
   if (auto f = beyondReach(l, medium, false)) return *f;
   if (auto f = stubsMeet(l, medium)) return *f;
   const double feed = r.feedLength ? *r.feedLength : stripLength(pass.qwave, pass.system.eff);
