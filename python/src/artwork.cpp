@@ -1,6 +1,7 @@
 // The artwork: the drawn strips and vias as data, and the files as quendrix-layout writes them.
 #include <pybind11/stl.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "analysis.h"
@@ -74,6 +75,14 @@ std::string ohms(float z) {
   raiseValue(construction, "cannot be drawn");
 }
 
+// A length of the drawing: the one given (inches), finite and above 0, or the fallback.
+double drawnLength(const std::optional<double>& x, double fallback, const char* keyword) {
+  if (!x) return fallback;
+  if (!std::isfinite(*x)) raiseValue(keyword, "'" + number(metres(*x)) + "' is not a finite number");
+  if (!(*x > 0)) raiseValue(keyword, lengthSaid(*x) + " must be greater than 0");
+  return *x;
+}
+
 std::vector<PyLayout> layouts(const PyDesign& d, const PyConstruction& c, const std::vector<std::string>& methods,
                               const py::object& drill, const py::object& drillIn, const py::object& pad,
                               const py::object& padIn, const py::object& pitch, const py::object& pitchIn,
@@ -83,19 +92,17 @@ std::vector<PyLayout> layouts(const PyDesign& d, const PyConstruction& c, const 
   lr.c = c.c;
   for (const std::string& name : methods) lr.methods.push_back(methodOf(name));
   if (lr.methods.empty()) raiseValue("methods", "name at least one of matthaei and cristal");
-  lr.vias.drill = inchesOf(drill, drillIn, "via_drill").value_or(DEFAULT_VIAS.drill);
-  lr.vias.pad = inchesOf(pad, padIn, "via_pad").value_or(DEFAULT_VIAS.pad);
-  lr.vias.pitch = inchesOf(pitch, pitchIn, "via_pitch").value_or(DEFAULT_VIAS.pitch);
+  lr.vias.drill = drawnLength(inchesOf(drill, drillIn, "via_drill"), DEFAULT_VIAS.drill, "via_drill");
+  lr.vias.pad = drawnLength(inchesOf(pad, padIn, "via_pad"), DEFAULT_VIAS.pad, "via_pad");
+  lr.vias.pitch = drawnLength(inchesOf(pitch, pitchIn, "via_pitch"), DEFAULT_VIAS.pitch, "via_pitch");
   if (!(lr.vias.drill >= MIN_VIA_DRILL))
     raiseValue("via_drill", lengthSaid(lr.vias.drill) + " is below the smallest drill, " + lengthSaid(MIN_VIA_DRILL));
   if (!(lr.vias.pad > lr.vias.drill))
     raiseValue("via_pad", lengthSaid(lr.vias.pad) + " must be wider than the drill (" + lengthSaid(lr.vias.drill) + ")");
   if (!(lr.vias.pitch >= lr.vias.pad))
     raiseValue("via_pitch", lengthSaid(lr.vias.pitch) + " must be at least the pad (" + lengthSaid(lr.vias.pad) + ")");
-  if (const std::optional<double> x = inchesOf(feed, feedIn, "feed_length")) {
-    if (!(*x > 0) || !std::isfinite(*x)) raiseValue("feed_length", lengthSaid(*x) + " must be greater than 0");
-    lr.feedLength = *x;
-  }
+  if (const std::optional<double> x = inchesOf(feed, feedIn, "feed_length"))
+    lr.feedLength = drawnLength(x, 0, "feed_length");
   if (compensate) lr.compensation = DEFAULT_SHARES;
   for (const Method m : lr.methods) {
     if (const auto f = negativeImpedances(d.fs, d.ed, m)) raise(cli::negativeImpedanceError(*f));

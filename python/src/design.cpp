@@ -37,6 +37,12 @@ PyDesign makeDesign(const py::object& f0, const py::object& bw, const py::object
   return d;
 }
 
+py::array_t<double> prototypeValues(const PyDesign& d) {
+  std::vector<double> g{1.0};
+  for (std::int32_t k = 1; k <= d.fs.n + 1; ++k) g.push_back(d.ed.g(k));
+  return array(g);
+}
+
 PyConstruction makeConstruction(Medium medium, const py::object& h, const py::object& er, const py::object& t,
                                 const py::object& hIn, const py::object& tIn) {
   Options o;
@@ -271,11 +277,7 @@ single precision.)")
       .def_property_readonly("attenuation", [](const PyDesign& d) { return orNone(d.fs.nFromSkirt, d.fs.a1); })
       .def_property_readonly("attenuation_reached", [](const PyDesign& d) { return orNone(d.fs.nFromSkirt, d.fs.a2); })
       .def_property_readonly("z0", [](const PyDesign& d) { return d.fs.z0; })
-      .def_property_readonly("g", [](const PyDesign& d) {
-        std::vector<double> g{1.0};
-        for (std::int32_t k = 1; k <= d.fs.n + 1; ++k) g.push_back(d.ed.g(k));
-        return array(g);
-      })
+      .def_property_readonly("g", &prototypeValues)
       .def_property_readonly("load", [](const PyDesign& d) { return d.ed.zload; })
       .def_property_readonly("matthaei", [](const PyDesign& d) { return methodImpedances(d, Method::MATTHAEI); })
       .def_property_readonly("cristal", [](const PyDesign& d) { return methodImpedances(d, Method::CRISTAL); })

@@ -18,6 +18,9 @@ struct PyDesign {
 PyDesign makeDesign(const py::object& f0, const py::object& bw, const py::object& response, const py::object& ripple,
                     const py::object& n, const py::object& skirt, const py::object& attenuation, const py::object& z0);
 
+// The prototype values g0 (= 1) .. g(n+1) of a design.
+py::array_t<double> prototypeValues(const PyDesign& d);
+
 // quendrix.microstrip(...) and quendrix.stripline(...): h and t in metres, or h_in and t_in.
 PyConstruction makeConstruction(Medium medium, const py::object& h, const py::object& er, const py::object& t,
                                 const py::object& hIn, const py::object& tIn);

@@ -62,8 +62,7 @@ ValueError for a bad value, or for a design whose stub or line has no finite imp
   m.def(
       "prototype",
       [](py::object n, py::object ripple, py::object response) {
-        return py::module_::import("quendrix").attr("design")(py::arg("n") = n, py::arg("ripple") = ripple,
-                                                               py::arg("response") = response).attr("g");
+        return prototypeValues(makeDesign(py::none(), py::none(), response, ripple, n, py::none(), py::none(), py::none()));
       },
       R"(The lowpass prototype values g0 (= 1) .. g(n+1) of n sections: Tchebyscheff with `ripple` dB, or
 Butterworth, as a numpy array. Raises ValueError as quendrix.design does.)",

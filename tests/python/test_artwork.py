@@ -45,6 +45,8 @@ def test_drawn_strips_are_the_dimensional_designs():
     (dict(via_pitch=0.0005), "via_pitch: 0.0005 m must be at least the pad (0.0008 m)"),
     (dict(methods=["chebyshev"]), "method: 'chebyshev' is neither matthaei nor cristal"),
     (dict(methods=[]), "methods: name at least one of matthaei and cristal"),
+    (dict(via_pad=float("inf")), "via_pad: 'inf' is not a finite number"),
+    (dict(feed_length=-0.01), "feed_length: -0.01 m must be greater than 0"),
 ])
 def test_bad_layout_values_raise(kwargs, message):
     with pytest.raises(ValueError) as e:
