@@ -46,7 +46,7 @@ Study circuitsOf(const PyDesign& d, const AnalysisArgs& a) {
         raiseValue("load", "'" + t + "' is neither 'z0' nor 'required' (or give ohms)");
       }
     } else {
-      const double ohms = a.load.cast<double>();
+      const double ohms = real(a.load, "load");
       const float f = static_cast<float>(ohms);
       if (!std::isfinite(f) || !(f > 0)) raiseValue("load", number(ohms) + " must be greater than 0 ohms, or 'required'");
       r.load = PortLoad::OHMS;

@@ -26,10 +26,37 @@ void raise(const cli::OptionError& e) {
   raiseValue(keyword, e.what);
 }
 
+namespace {
+
+std::string typeName(const py::object& o) { return py::str(py::type::handle_of(o).attr("__name__")).cast<std::string>(); }
+
+}  // namespace
+
+double real(const py::object& o, const std::string& keyword) {
+  if (PyNumber_Check(o.ptr()) != 0 && !py::isinstance<py::str>(o)) {
+    try {
+      return o.cast<double>();
+    } catch (const py::cast_error&) {
+    }
+  }
+  throw py::type_error(keyword + ": a number is wanted, not " + typeName(o));
+}
+
+long long whole(const py::object& o, const std::string& keyword) {
+  if (PyIndex_Check(o.ptr()) != 0) {
+    try {
+      return o.cast<long long>();
+    } catch (const py::cast_error&) {
+      raiseValue(keyword, py::str(o).cast<std::string>() + " is out of range");
+    }
+  }
+  throw py::type_error(keyword + ": a whole number is wanted, not " + typeName(o));
+}
+
 std::optional<double> inchesOf(const py::object& m, const py::object& in, const std::string& name) {
   if (!m.is_none() && !in.is_none()) raiseValue(name, "give " + name + " (metres) or " + name + "_in (inches), not both");
-  if (!in.is_none()) return in.cast<double>();
-  if (!m.is_none()) return m.cast<double>() / METRES_PER_INCH;
+  if (!in.is_none()) return real(in, name + "_in");
+  if (!m.is_none()) return real(m, name) / METRES_PER_INCH;
   return std::nullopt;
 }
 

@@ -45,6 +45,11 @@ auto checked(F f) -> decltype(f()) {
   }
 }
 
+// A number given under `keyword` (an int, a float or a numpy scalar), or a whole number;
+// TypeError naming the keyword otherwise.
+double real(const py::object& o, const std::string& keyword);
+long long whole(const py::object& o, const std::string& keyword);
+
 // A length given in metres (keyword `name`) or in inches (keyword `name_in`): inches, or none
 // when neither is given. Both given: ValueError.
 std::optional<double> inchesOf(const py::object& m, const py::object& in, const std::string& name);

@@ -13,14 +13,14 @@ namespace quendrix::python {
 PyDesign makeDesign(const py::object& f0, const py::object& bw, const py::object& response, const py::object& ripple,
                     const py::object& n, const py::object& skirt, const py::object& attenuation, const py::object& z0) {
   Options o;
-  if (!f0.is_none()) o.add("--f0", mhz(f0.cast<double>()));
-  if (!bw.is_none()) o.add("--bw", mhz(bw.cast<double>()));
+  if (!f0.is_none()) o.add("--f0", mhz(real(f0, "f0")));
+  if (!bw.is_none()) o.add("--bw", mhz(real(bw, "bw")));
   if (!response.is_none()) o.add("--response", response.cast<std::string>());
-  if (!ripple.is_none()) o.add("--ripple", ripple.cast<double>());
-  if (!n.is_none()) o.add("--n", std::to_string(n.cast<long long>()));
-  if (!skirt.is_none()) o.add("--skirt", mhz(skirt.cast<double>()));
-  if (!attenuation.is_none()) o.add("--attenuation", attenuation.cast<double>());
-  if (!z0.is_none()) o.add("--z0", z0.cast<double>());
+  if (!ripple.is_none()) o.add("--ripple", real(ripple, "ripple"));
+  if (!n.is_none()) o.add("--n", std::to_string(whole(n, "n")));
+  if (!skirt.is_none()) o.add("--skirt", mhz(real(skirt, "skirt")));
+  if (!attenuation.is_none()) o.add("--attenuation", real(attenuation, "attenuation"));
+  if (!z0.is_none()) o.add("--z0", real(z0, "z0"));
   o.scan();
   PyDesign d;
   checked([&] {
@@ -48,7 +48,7 @@ PyConstruction makeConstruction(Medium medium, const py::object& h, const py::ob
   Options o;
   o.flag(medium == Medium::microstrip ? "--microstrip" : "--stripline");
   if (const std::optional<double> x = inchesOf(h, hIn, "h")) o.add("--h", *x);
-  if (!er.is_none()) o.add("--er", er.cast<double>());
+  if (!er.is_none()) o.add("--er", real(er, "er"));
   if (const std::optional<double> x = inchesOf(t, tIn, "t")) o.add("--t", *x);
   o.scan();
   PyConstruction c;

@@ -173,16 +173,16 @@ PyMonteCarlo monteCarlo(const PyDesign& d, const AnalysisArgs& a, const StudyArg
   mc.tol.wLocal = sa.wLocal;
   mc.tol.normal = sa.normal;
   if (!sa.maxLoss.is_none()) {
-    mc.maxLoss = sa.maxLoss.cast<double>();
+    mc.maxLoss = real(sa.maxLoss, "max_loss");
     if (!(mc.maxLoss > 0) || !std::isfinite(mc.maxLoss)) raiseValue("max_loss", number(mc.maxLoss) + " must be greater than 0");
     mc.maxLossGiven = true;
   }
   if (!sa.skirt.is_none()) {
-    mc.maskSkirt = mhz(sa.skirt.cast<double>());
-    if (!(mc.maskSkirt > 0)) raiseValue("skirt", number(sa.skirt.cast<double>()) + " must be greater than 0");
+    mc.maskSkirt = mhz(real(sa.skirt, "skirt"));
+    if (!(mc.maskSkirt > 0)) raiseValue("skirt", number(hz(mc.maskSkirt)) + " must be greater than 0");
   }
   if (!sa.attenuation.is_none()) {
-    mc.maskAttenuation = sa.attenuation.cast<double>();
+    mc.maskAttenuation = real(sa.attenuation, "attenuation");
     if (!(mc.maskAttenuation > 0)) raiseValue("attenuation", number(mc.maskAttenuation) + " must be greater than 0");
   }
   mc.seed = sa.seed;

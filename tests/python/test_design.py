@@ -136,6 +136,18 @@ def test_bad_electrical_data_raise_in_the_tools_words(kwargs, message):
     assert str(e.value) == message
 
 
+@pytest.mark.parametrize("kwargs, error, message", [
+    (dict(f0="3e9"), TypeError, "f0: a number is wanted, not str"),
+    (dict(n=5.5), TypeError, "n: a whole number is wanted, not float"),
+    (dict(n=10 ** 30), ValueError, "n: 1000000000000000000000000000000 is out of range"),
+])
+def test_values_of_the_wrong_kind_raise_naming_the_keyword(kwargs, error, message):
+    with pytest.raises(error) as e:
+        quendrix.design(**kwargs)
+    assert str(e.value) == message
+    assert quendrix.design(n=np.int64(6)).n == 6  # numpy scalars are numbers
+
+
 @pytest.mark.parametrize("make, kwargs, message", [
     (quendrix.microstrip, dict(er=0.5), "er: 0.5 must be 1 or more"),
     (quendrix.stripline, dict(h_in=0.062, t_in=0.1), "t: 0.1 must be 0 or more and less than --h (0.062)"),
