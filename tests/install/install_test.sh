@@ -3,7 +3,7 @@
 # would: the shipped defaults file copied from share/quendrix into an empty working folder.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quendrix-install-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
@@ -46,5 +46,13 @@ for m in matthaei cristal; do
     [[ -s bpf-$m.$ext ]] || fail "installed quendrix-layout wrote no bpf-$m.$ext"
   done
 done
+# The Python module, where it was built: in PREFIX/lib/pythonX.Y/site-packages, importable from there.
+python=$(sed -n "s/^_\{0,1\}Python_EXECUTABLE:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1)
+if compgen -G "$build/python/quendrix*.so" > /dev/null; then
+  module=$(compgen -G "$prefix/lib/python3*/site-packages/quendrix*.so" | head -n 1 || true)
+  [[ -n $module ]] || fail "the Python module is not installed in lib/pythonX.Y/site-packages"
+  PYTHONPATH=$(dirname "$module") "$python" -c "import quendrix; assert quendrix.design().n == 5" ||
+    fail "the installed Python module does not import"
+fi
 "$prefix/bin/quendrix-em" --help | grep -q '^Usage: quendrix-em' || fail "installed quendrix-em gave no help"
 echo "install_test: installed and ran in $prefix"
