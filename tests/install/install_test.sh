@@ -46,11 +46,12 @@ for m in matthaei cristal; do
     [[ -s bpf-$m.$ext ]] || fail "installed quendrix-layout wrote no bpf-$m.$ext"
   done
 done
-# The Python module, where it was built: in PREFIX/lib/pythonX.Y/site-packages, importable from there.
+# The Python module, where it was built: in PREFIX/QUENDRIX_PYTHON_DIR, importable from there.
 python=$(sed -n "s/^_\{0,1\}Python_EXECUTABLE:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1)
 if compgen -G "$build/python/quendrix*.so" > /dev/null; then
-  module=$(compgen -G "$prefix/lib/python3*/site-packages/quendrix*.so" | head -n 1 || true)
-  [[ -n $module ]] || fail "the Python module is not installed in lib/pythonX.Y/site-packages"
+  dir=$(sed -n "s/^QUENDRIX_PYTHON_DIR:[A-Z]*=//p" "$build/CMakeCache.txt" | head -n 1)
+  module=$(compgen -G "$prefix/$dir/quendrix*.so" | head -n 1 || true)
+  [[ -n $module ]] || fail "the Python module is not installed in $dir"
   PYTHONPATH=$(dirname "$module") "$python" -c "import quendrix; assert quendrix.design().n == 5" ||
     fail "the installed Python module does not import"
 fi
