@@ -48,7 +48,9 @@ const cli::KnownOption LAYOUT_OPTIONS[] = {
     {"--method", true},     {"--prefix", true},        {"--feed-length", true}, {"--via-drill", true},
     {"--via-pad", true},    {"--via-pitch", true},     {"--openems", true},     {"--shares", true},
     {"--compensate-em", true}, {"--earlier-em", true}, {"--mm", false},         {"--table", false},
-    {"--em-coarse", false}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false}};
+    {"--em-coarse", false}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false},
+    {"--board", false},     {"--kicad", false},        {"--board-margin", true}, {"--fence-pitch", true},
+    {"--fence-inset", true}, {"--mask-cover", false}};
 
 // The options of quendrix-layout in their groups: its own, the refused ones, and the design's.
 std::vector<cli::KnownOption> layoutOptions() {
@@ -202,6 +204,38 @@ bool sameFolder(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The test board: the fabrication set and the KiCad files, both beside the prefix's files, and
+// what the board is made of. Its own options mean nothing without one of them.
+void boardOptions(const Split& s, LayoutOptions& o) {
+  o.board = s.own.has("--board");
+  o.kicad = s.own.has("--kicad");
+  if ((o.board || o.kicad) && o.prefix.empty())
+    throw OptionError{o.board ? "--board" : "--kicad", "writes its files beside the artwork's: give --prefix P"};
+  for (const char* name : {"--board-margin", "--fence-pitch", "--fence-inset", "--mask-cover"}) {
+    if (s.own.has(name) && !o.board && !o.kicad)
+      throw OptionError{name, "is an option of the test board: give --board or --kicad"};
+  }
+  BoardRule& b = o.boardRule;
+  b.margin = lengthOption(s, "--board-margin", false).value_or(DEFAULT_BOARD.margin);
+  b.fencePitch = lengthOption(s, "--fence-pitch", false).value_or(DEFAULT_BOARD.fencePitch);
+  b.fenceInset = lengthOption(s, "--fence-inset", false).value_or(DEFAULT_BOARD.fenceInset);
+  b.maskCover = s.own.has("--mask-cover");
+  const ViaRule& v = o.lr.vias;
+  if (!(b.fencePitch >= v.pad))
+    throw OptionError{"--fence-pitch", lengthSaid(b.fencePitch, s.mm) + " must be at least the via pad (" +
+                                           lengthSaid(v.pad, s.mm) + ")"};
+  if (!(b.fenceInset >= v.pad / 2 + b.pullback))
+    throw OptionError{"--fence-inset", lengthSaid(b.fenceInset, s.mm) + " puts the fence's pads beyond the ground " +
+                                           "planes: give at least " + lengthSaid(v.pad / 2 + b.pullback, s.mm)};
+  if (!(b.launchPad >= v.pad))
+    throw OptionError{"--via-pad", lengthSaid(v.pad, s.mm) + " is wider than the launches' ground pads (" +
+                                       lengthSaid(b.launchPad, s.mm) + ")"};
+  // The board's reach is the artwork's, with the margin; far beyond any panel.
+  if (!(b.margin <= MAX_BOARD_REACH))
+    throw OptionError{"--board-margin", lengthSaid(b.margin, s.mm) + " is beyond the " +
+                                            lengthSaid(MAX_BOARD_REACH, s.mm) + " the artwork allows"};
+}
+
 // The junction compensation: the shares given, the default ones, or per method the ones fitted
 // to a full-wave result of the artwork.
 void compensationOptions(const Split& s, LayoutOptions& o) {
@@ -249,8 +283,13 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
   o.lr.methods = methodsOption(s);
   outputOptions(s, o);
   drawingOptions(s, o.lr);
+  boardOptions(s, o);
   designOptions(arguments, s, o);
   compensationOptions(s, o);
+  // KiCad takes an even number of copper layers; a stripline board has three.
+  if (o.kicad && o.r.c.medium == Medium::stripline)
+    throw OptionError{"--kicad", "is written for microstrip: KiCad boards take an even number of copper layers, and "
+                                 "a stripline board has three (ground, strip, ground); --board writes its set"};
   return o;
 }
 
