@@ -133,6 +133,9 @@ std::vector<Rect> maskOpenings(const Board& b, const BoardRule& rule) {
 
 std::string maskLayer(const Board& b, const BoardRule& rule, const std::string& head, Units u) {
   std::string g = head;
+  // The openings are regions, which take no aperture; one is defined all the same, for readers
+  // that take a file without any for the older format.
+  g += format("%%ADD10C,%.6f*%%\n", 0.1 / MM_PER_INCH * u.scale());
   g += "G01*\n";
   for (const Rect& r : maskOpenings(b, rule)) g += region(corners(r), u);
   g += "M02*\n";
