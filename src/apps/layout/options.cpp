@@ -220,6 +220,7 @@ void boardOptions(const Split& s, LayoutOptions& o) {
   b.fencePitch = lengthOption(s, "--fence-pitch", false).value_or(DEFAULT_BOARD.fencePitch);
   b.fenceInset = lengthOption(s, "--fence-inset", false).value_or(DEFAULT_BOARD.fenceInset);
   b.maskCover = s.own.has("--mask-cover");
+  if (!o.board && !o.kicad) return;
   const ViaRule& v = o.lr.vias;
   if (!(b.fencePitch >= v.pad))
     throw OptionError{"--fence-pitch", lengthSaid(b.fencePitch, s.mm) + " must be at least the via pad (" +
@@ -320,6 +321,31 @@ std::string layoutHelp() {
          "  --via-pad LEN        copper pad of each via, above the drill [0.8 mm]\n"
          "  --via-pitch LEN      largest distance between the centres of neighbouring vias of a row,\n"
          "                       at least the pad [1.0 mm]; at most 1000 vias across a stub end\n"
+         "\n"
+         "Test board (beside the files of --prefix, per method M):\n"
+         "  --board              the fabrication set: P-M-top.gbr (microstrip: the filter, the launches'\n"
+         "                       ground pads and every via pad; stripline: ground), P-M-inner.gbr (stripline:\n"
+         "                       the strip), P-M-bottom.gbr (solid ground), P-M-outline.gbr (the profile),\n"
+         "                       P-M-mask.gbr (top solder mask), P-M-board.drl (every plated hole, with its\n"
+         "                       attributes) and P-M.gbrjob (the layers, the thickness H + 2T, or B + 2T, the\n"
+         "                       stack-up with Er, the copper weight T / 0.0014 in oz)\n"
+         "  --kicad              microstrip: the footprint library P.pretty/NAME-M.kicad_mod (NAME the last\n"
+         "                       part of P) and the test board P-M.kicad_pcb (KiCad 6, mm); fill its zones\n"
+         "  --board-margin LEN   board beyond the highest copper, each side [5 mm: the fence and more than\n"
+         "                       three substrates' thickness of laminate clear of the stubs' fields]\n"
+         "  --fence-pitch LEN    largest distance between the fence's vias, at least the via pad [2 mm:\n"
+         "                       under a tenth of the guided wavelength to 3 f0 in the worked example;\n"
+         "                       1.6 mm of laminate between 0.4 mm holes]\n"
+         "  --fence-inset LEN    the fence's centre line from the edges [1 mm: its pads 0.6 mm from the\n"
+         "                       routed edge, above the 0.25 to 0.5 mm board makers ask]\n"
+         "  --mask-cover         cover the filter's copper with solder mask [bare, the usual practice for\n"
+         "                       RF copper; the launches are bare either way]\n"
+         "  The board's edges lie 0.25 mm beyond the ports (the feed lines run to the edge, held back by\n"
+         "  the usual copper-to-routed-edge clearance), so do the ground planes'; the launches' ground\n"
+         "  pads, 2.5 mm square, stand 1 mm from the feed line (wider than the worked example's\n"
+         "  substrate, so they hardly load the line) with a row of vias each; the mask opens 0.05 mm\n"
+         "  beyond the copper it bares (the swell board makers use against registration); vias and\n"
+         "  holes as the via options above, all plated and to ground.\n"
          "\n"
          "Junction compensation (the stubs and lines drawn longer by their shares of the junctions):\n"
          "  --compensate         with the default shares [stub 0.92, line 0.44: fitted to full-wave\n"
