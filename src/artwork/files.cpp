@@ -146,16 +146,72 @@ std::string dxfFile(const Layout& l, Units u) {
   return d;
 }
 
+namespace {
+
+// The width of a text in a sans-serif face, user units, at most: 0.6 em a character, wider than
+// the digits and most letters of any such face, so that what is placed by it fits.
+double textWidth(const std::string& text, double size) { return 0.6 * size * static_cast<double>(text.size()); }
+
+// A text cut into lines no wider than `room` at a size: broken after the commas and semicolons
+// (which stay at the ends of the lines), a piece too long for a line of its own kept whole.
+std::vector<std::string> wrapped(const std::string& text, double room, double size) {
+  std::vector<std::string> pieces;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t at = text.find_first_of(",;", from);
+    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != ' ') at = text.find_first_of(",;", at + 1);
+    const std::size_t end = at == std::string::npos ? text.size() : at + 1;
+    pieces.push_back(text.substr(from, end - from));
+    from = end < text.size() && text[end] == ' ' ? end + 1 : end;
+  }
+  std::vector<std::string> lines;
+  for (const std::string& piece : pieces) {
+    if (!lines.empty() && textWidth(lines.back() + " " + piece, size) <= room) {
+      lines.back() += " " + piece;
+    } else {
+      lines.push_back(piece);
+    }
+  }
+  return lines;
+}
+
+// What the preview says of the junctions: as the layout was drawn.
+std::string junctionNote(const Junction& j) {
+  if (j.widened()) return "T-junctions compensated by lengths and widths fitted to a full-wave result";
+  if (j.fitted()) return "T-junctions compensated by lengths fitted to a full-wave result";
+  if (j.any()) return format("T-junctions compensated with the shares stub %.3f, line %.3f", j.stub, j.line);
+  return "T-junctions not compensated";
+}
+
+}  // namespace
+
 std::string svgPreview(const Layout& l, const std::string& summary, Units u) {
   const Extent e = extentOf(l);
   const double width = 960;                     // drawing width, user units
   const double k = width / (e.x1 - e.x0);       // user units per inch
   const double margin = 40, band = 70;          // room for the dimensions above the copper
-  const double height = 2 * e.top * k;
-  const double totalW = width + 2 * margin, totalH = height + 2 * margin + band + 90;
-  auto X = [&](double x) { return margin + (x - e.x0) * k; };
-  auto Y = [&](double y) { return margin + band + (e.top - y) * k; };
   auto value = [&](double inches) { return format(u.mm ? "%.4f mm" : "%.5f in", inches * u.scale()); };
+  const DrawnStrip& stub = l.stubs.front();
+  // Stub 1's labels stand left of the stub (its length) and centred above it (its width): the
+  // left margin grows where feed 1 leaves them too little room.
+  const std::string stubLength = "stub 1 length " + value(stub.length);
+  const std::string stubWidth = "stub 1 width " + value(stub.width);
+  const double besideStub = (stub.x - stub.width / 2 - e.x0) * k;  // from port 1 to the stub's left edge
+  const double left = std::max({margin, textWidth(stubLength, 12) + 22 - besideStub,
+                                textWidth(stubWidth, 12) / 2 + 4 - (stub.x - e.x0) * k});
+  const double totalW = left + width + margin;
+  // The notes under the drawing, each cut to the page's width.
+  const std::string howDrawn = "Stub lengths from the through line's centre line (dashed) to the centre line of the "
+                               "via row, line lengths between stub centre lines; " +
+                               junctionNote(l.compensation) + "; vias " + value(l.viaRule.drill) + " drill in " +
+                               value(l.viaRule.pad) + " pads.";
+  const std::vector<std::string> summaryLines = wrapped(summary, totalW - 2 * margin, 13);
+  const std::vector<std::string> noteLines = wrapped(howDrawn, totalW - 2 * margin, 12);
+  const double height = 2 * e.top * k;
+  const double notesH = 30 + 20 * static_cast<double>(summaryLines.size()) + 18 * static_cast<double>(noteLines.size());
+  const double totalH = height + 2 * margin + band + std::max(90.0, notesH + 20);
+  auto X = [&](double x) { return left + (x - e.x0) * k; };
+  auto Y = [&](double y) { return margin + band + (e.top - y) * k; };
 
   std::string s;
   s += format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" viewBox=\"0 0 %.0f %.0f\">\n",
@@ -189,14 +245,12 @@ std::string svgPreview(const Layout& l, const std::string& summary, Units u) {
     s += format("<text x=\"%.3f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#036\" "
                 "text-anchor=\"%s\">%s</text>\n", lx, ly, anchor, label.c_str());
   };
-  const DrawnStrip& stub = l.stubs.front();
   const double topY = Y(e.top) - 12;
   // Stub 1: its width above its end, its length from the centre line to its via row at its left.
-  dimension(X(stub.x - stub.width / 2), topY, X(stub.x + stub.width / 2), topY, "stub 1 width " + value(stub.width),
-            X(stub.x), topY - 8, "middle");
+  dimension(X(stub.x - stub.width / 2), topY, X(stub.x + stub.width / 2), topY, stubWidth, X(stub.x), topY - 8,
+            "middle");
   const double leftX = X(stub.x - stub.width / 2) - 12;
-  dimension(leftX, Y(0), leftX, Y(stub.length), "stub 1 length " + value(stub.length), leftX - 6,
-            (Y(0) + Y(stub.length)) / 2, "end");
+  dimension(leftX, Y(0), leftX, Y(stub.length), stubLength, leftX - 6, (Y(0) + Y(stub.length)) / 2, "end");
   if (!l.lines.empty()) {
     const DrawnStrip& line = l.lines.front();
     const double lineY = Y(e.top) - 46;
@@ -210,16 +264,17 @@ std::string svgPreview(const Layout& l, const std::string& summary, Units u) {
       s += format("<line x1=\"%.3f\" y1=\"%.3f\" x2=\"%.3f\" y2=\"%.3f\" stroke=\"#036\" stroke-width=\"0.5\" "
                   "stroke-dasharray=\"3 3\"/>\n", X(x), lineY, X(x), Y(0));
   }
-  const double textY = Y(-e.top) + 30;
-  s += format("<text x=\"%.0f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"13\">%s</text>\n", margin, textY,
-              summary.c_str());
-  s += format("<text x=\"%.0f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"12\">Stub lengths from the through "
-              "line's centre line (dashed) to the centre line of the via row, line lengths between stub centre "
-              "lines;</text>\n",
-              margin, textY + 20);
-  s += format("<text x=\"%.0f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"12\">T-junctions not "
-              "compensated; vias %s drill in %s pads.</text>\n",
-              margin, textY + 38, value(l.viaRule.drill).c_str(), value(l.viaRule.pad).c_str());
+  double textY = Y(-e.top) + 30;
+  for (const std::string& line : summaryLines) {
+    s += format("<text x=\"%.0f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"13\">%s</text>\n", margin, textY,
+                line.c_str());
+    textY += 20;
+  }
+  for (const std::string& line : noteLines) {
+    s += format("<text x=\"%.0f\" y=\"%.3f\" font-family=\"sans-serif\" font-size=\"12\">%s</text>\n", margin, textY,
+                line.c_str());
+    textY += 18;
+  }
   s += "</svg>\n";
   return s;
 }

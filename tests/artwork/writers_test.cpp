@@ -404,7 +404,17 @@ void checkPreview(const Layout& l, const std::string& summary, const Units& u, c
   std::vector<const XmlElement*> texts;
   for (const XmlElement& e : d.elements)
     if (e.name == "text") texts.push_back(&e);
-  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const XmlElement* t) { return t->text == summary; }));
+  // The summary under the drawing, cut into lines after its commas where it is too wide for one:
+  // the lines, joined again, are the summary.
+  {
+    bool found = false;
+    for (std::size_t i = 0; i < texts.size() && !found; ++i) {
+      std::string joined = texts[i]->text;
+      for (std::size_t j = i + 1; j < texts.size() && joined.size() < summary.size(); ++j) joined += " " + texts[j]->text;
+      found = joined == summary;
+    }
+    EXPECT_TRUE(found) << "the summary under the drawing";
+  }
 
   // The copper: one path, vertex for vertex the outline under one scale (the same along x and y),
   // the through line's centre line half way between its top and bottom.
@@ -518,13 +528,16 @@ void checkPreview(const Layout& l, const std::string& summary, const Units& u, c
   dimension("line 1,2 length", line.length, line.x, any, line.x + line.length, any);
   dimension("line 1,2 width", line.width, any, line.width / 2, any, -line.width / 2);
   // Where the lines stand: stub 1's width above the copper, its length beside stub 1 (left of it,
-  // over feed 1), line 1,2's width across line 1,2 between the stubs, its length above.
+  // over feed 1 where the feed leaves room, else in the margin the drawing makes for it), line
+  // 1,2's width across line 1,2 between the stubs, its length above.
   if (const Segment* s = find(stub.x - stub.width / 2, any, stub.x + stub.width / 2, any, false)) {
     EXPECT_GT(s->y1, top);
   }
   if (const Segment* s = find(any, 0, any, stub.length, false)) {
     EXPECT_LT(s->x1, stub.x - stub.width / 2);
-    EXPECT_GT(s->x1, x0);
+    if (stub.x - stub.width / 2 - x0 > 20 / m.k) {
+      EXPECT_GT(s->x1, x0);
+    }
   }
   if (const Segment* s = find(any, line.width / 2, any, -line.width / 2, false)) {
     EXPECT_GT(s->x1, stub.x + stub.width / 2);
@@ -619,19 +632,51 @@ TEST(SvgPreview, TheWorkedExampleAsBuilt) {
 // With the junctions compensated the preview must not say they are not: its notes then contradict
 // the summary above them ("junctions compensated (shares stub 0.920, line 0.440)").
 TEST(SvgPreview, ACompensatedLayoutIsNotSaidToBeUncompensated) {
-  GTEST_SKIP() << "svgPreview states 'T-junctions not compensated' whatever the layout's compensation";
-  Layout l = twoStubs();
-  l.compensation = DEFAULT_SHARES;
-  const XmlDocument d = parseXml(svgPreview(l, SUMMARY, Units{}));
-  ASSERT_TRUE(d.wellFormed) << d.error;
-  for (const XmlElement& e : d.elements) EXPECT_EQ(e.text.find("not compensated"), std::string::npos) << e.text;
+  // Each compensation with what the preview must say of it.
+  struct Said {
+    Junction j;
+    const char* words;
+  };
+  const Said cases[] = {
+      {Junction{}, "T-junctions not compensated"},
+      {DEFAULT_SHARES, "T-junctions compensated with the shares stub 0.920, line 0.440"},
+      {Junction{0, 0, {0.001, 0.002}, {0.003}, {}, {}}, "T-junctions compensated by lengths fitted to a full-wave result"},
+      {Junction{0, 0, {0.001, 0.002}, {0.003}, {0.01, 0.0}, {}},
+       "T-junctions compensated by lengths and widths fitted to a full-wave result"},
+  };
+  for (const Said& c : cases) {
+    SCOPED_TRACE(c.words);
+    Layout l = twoStubs();
+    l.compensation = c.j;
+    const XmlDocument d = parseXml(svgPreview(l, SUMMARY, Units{}));
+    ASSERT_TRUE(d.wellFormed) << d.error;
+    std::string text;
+    for (const XmlElement& e : d.elements)
+      if (e.name == "text") text += e.text + " ";
+    EXPECT_NE(text.find(c.words), std::string::npos) << text;
+    if (c.j.any()) {
+      EXPECT_EQ(text.find("not compensated"), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find("compensated", text.find("compensated") + 1), std::string::npos) << "said once: " << text;
+  }
 }
 
 // A feed barely longer than half the end stub is accepted by buildLayouts; stub 1's length label,
-// anchored at its end left of the stub, then runs off the drawing's left edge.
+// anchored at its end left of the stub, must still lie on the drawing, and so must a summary far
+// longer than the drawing is wide, in both units.
 TEST(SvgPreview, TheLabelsStayInsideWithAShortFeed) {
-  GTEST_SKIP() << "svgPreview puts stub 1's length label left of the stub whatever room feed 1 leaves it";
-  checkTextsInside(svgPreview(twoStubs(STUB1_W / 2 + 0.005), SUMMARY, Units{}));
+  const std::string longSummary = SUMMARY + ", Tchebyscheff 0.100 dB, N = 5, f0 = 3000 MHz, BW = 900 MHz, z0 = 50 "
+                                            "ohms, microstrip H = 0.031 in, Er = 2.2, T = 0.0014 in, junctions "
+                                            "compensated (shares stub 0.920, line 0.440)";
+  for (const UnitCase& uc : UNITS) {
+    for (const double feed : {STUB1_W / 2 + 0.005, STUB1_W / 2 + 1e-6, FEED_L}) {
+      SCOPED_TRACE(feed);
+      Layout l = twoStubs(feed);
+      l.compensation = DEFAULT_SHARES;
+      checkTextsInside(svgPreview(l, longSummary, uc.u));
+      checkPreview(l, longSummary, uc.u, std::string("short feed, ") + uc.u.name());
+    }
+  }
 }
 #endif
 

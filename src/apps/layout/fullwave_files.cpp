@@ -27,8 +27,8 @@ MadeFolders::~MadeFolders() {
   for (auto dir = made_.rbegin(); dir != made_.rend(); ++dir) ::rmdir(dir->c_str());
 }
 
-// A folder for the full-wave files, made when it is not there yet.
-void MadeFolders::make(const std::string& path) {
+// A folder for the files, made when it is not there yet.
+void MadeFolders::make(const std::string& path, const char* option) {
   if (::mkdir(path.c_str(), 0777) == 0) {
     made_.push_back(path);
     return;
@@ -36,7 +36,7 @@ void MadeFolders::make(const std::string& path) {
   const int error = errno;
   struct stat st {};
   if (error == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-  throw OptionError{"--openems", "cannot make the folder '" + path + "': " +
+  throw OptionError{option, "cannot make the folder '" + path + "': " +
                                      (error == EEXIST ? std::string("a file of that name is in the way")
                                                       : std::string(std::strerror(error)))};
 }

@@ -39,8 +39,8 @@ class MadeFolders {
   ~MadeFolders();
   MadeFolders(const MadeFolders&) = delete;
   MadeFolders& operator=(const MadeFolders&) = delete;
-  // Makes the folder when it is not there yet; throws OptionError naming --openems when it cannot.
-  void make(const std::string& path);
+  // Makes the folder when it is not there yet; throws OptionError naming `option` when it cannot.
+  void make(const std::string& path, const char* option = "--openems");
   void keep() { made_.clear(); }
 
  private:

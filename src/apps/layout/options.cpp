@@ -48,7 +48,9 @@ const cli::KnownOption LAYOUT_OPTIONS[] = {
     {"--method", true},     {"--prefix", true},        {"--feed-length", true}, {"--via-drill", true},
     {"--via-pad", true},    {"--via-pitch", true},     {"--openems", true},     {"--shares", true},
     {"--compensate-em", true}, {"--earlier-em", true}, {"--mm", false},         {"--table", false},
-    {"--em-coarse", false}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false}};
+    {"--em-coarse", false}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false},
+    {"--board", false},     {"--kicad", false},        {"--board-margin", true}, {"--fence-pitch", true},
+    {"--fence-inset", true}, {"--mask-cover", false}};
 
 // The options of quendrix-layout in their groups: its own, the refused ones, and the design's.
 std::vector<cli::KnownOption> layoutOptions() {
@@ -202,6 +204,39 @@ bool sameFolder(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// The test board: the fabrication set and the KiCad files, both beside the prefix's files, and
+// what the board is made of. Its own options mean nothing without one of them.
+void boardOptions(const Split& s, LayoutOptions& o) {
+  o.board = s.own.has("--board");
+  o.kicad = s.own.has("--kicad");
+  if ((o.board || o.kicad) && o.prefix.empty())
+    throw OptionError{o.board ? "--board" : "--kicad", "writes its files beside the artwork's: give --prefix P"};
+  for (const char* name : {"--board-margin", "--fence-pitch", "--fence-inset", "--mask-cover"}) {
+    if (s.own.has(name) && !o.board && !o.kicad)
+      throw OptionError{name, "is an option of the test board: give --board or --kicad"};
+  }
+  BoardRule& b = o.boardRule;
+  b.margin = lengthOption(s, "--board-margin", false).value_or(DEFAULT_BOARD.margin);
+  b.fencePitch = lengthOption(s, "--fence-pitch", false).value_or(DEFAULT_BOARD.fencePitch);
+  b.fenceInset = lengthOption(s, "--fence-inset", false).value_or(DEFAULT_BOARD.fenceInset);
+  b.maskCover = s.own.has("--mask-cover");
+  if (!o.board && !o.kicad) return;
+  const ViaRule& v = o.lr.vias;
+  if (!(b.fencePitch >= v.pad))
+    throw OptionError{"--fence-pitch", lengthSaid(b.fencePitch, s.mm) + " must be at least the via pad (" +
+                                           lengthSaid(v.pad, s.mm) + ")"};
+  if (!(b.fenceInset >= v.pad / 2 + b.pullback))
+    throw OptionError{"--fence-inset", lengthSaid(b.fenceInset, s.mm) + " puts the fence's pads beyond the ground " +
+                                           "planes: give at least " + lengthSaid(v.pad / 2 + b.pullback, s.mm)};
+  if (!(b.launchPad >= v.pad))
+    throw OptionError{"--via-pad", lengthSaid(v.pad, s.mm) + " is wider than the launches' ground pads (" +
+                                       lengthSaid(b.launchPad, s.mm) + ")"};
+  // The board's reach is the artwork's, with the margin; far beyond any panel.
+  if (!(b.margin <= MAX_BOARD_REACH))
+    throw OptionError{"--board-margin", lengthSaid(b.margin, s.mm) + " is beyond the " +
+                                            lengthSaid(MAX_BOARD_REACH, s.mm) + " the artwork allows"};
+}
+
 // The junction compensation: the shares given, the default ones, or per method the ones fitted
 // to a full-wave result of the artwork.
 void compensationOptions(const Split& s, LayoutOptions& o) {
@@ -249,8 +284,13 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
   o.lr.methods = methodsOption(s);
   outputOptions(s, o);
   drawingOptions(s, o.lr);
+  boardOptions(s, o);
   designOptions(arguments, s, o);
   compensationOptions(s, o);
+  // KiCad takes an even number of copper layers; a stripline board has three.
+  if (o.kicad && o.r.c.medium == Medium::stripline)
+    throw OptionError{"--kicad", "is written for microstrip: KiCad boards take an even number of copper layers, and "
+                                 "a stripline board has three (ground, strip, ground); --board writes its set"};
   return o;
 }
 
@@ -281,6 +321,31 @@ std::string layoutHelp() {
          "  --via-pad LEN        copper pad of each via, above the drill [0.8 mm]\n"
          "  --via-pitch LEN      largest distance between the centres of neighbouring vias of a row,\n"
          "                       at least the pad [1.0 mm]; at most 1000 vias across a stub end\n"
+         "\n"
+         "Test board (beside the files of --prefix, per method M):\n"
+         "  --board              the fabrication set: P-M-top.gbr (microstrip: the filter, the launches'\n"
+         "                       ground pads and every via pad; stripline: ground), P-M-inner.gbr (stripline:\n"
+         "                       the strip), P-M-bottom.gbr (solid ground), P-M-outline.gbr (the profile),\n"
+         "                       P-M-mask.gbr (top solder mask), P-M-board.drl (every plated hole, with its\n"
+         "                       attributes) and P-M.gbrjob (the layers, the thickness H + 2T, or B + 2T, the\n"
+         "                       stack-up with Er, the copper weight T / 0.0014 in oz)\n"
+         "  --kicad              microstrip: the footprint library P.pretty/NAME-M.kicad_mod (NAME the last\n"
+         "                       part of P) and the test board P-M.kicad_pcb (KiCad 6, mm); fill its zones\n"
+         "  --board-margin LEN   board beyond the highest copper, each side [5 mm: the fence and more than\n"
+         "                       three substrates' thickness of laminate clear of the stubs' fields]\n"
+         "  --fence-pitch LEN    largest distance between the fence's vias, at least the via pad [2 mm:\n"
+         "                       under a tenth of the guided wavelength to 3 f0 in the worked example;\n"
+         "                       1.6 mm of laminate between 0.4 mm holes]\n"
+         "  --fence-inset LEN    the fence's centre line from the edges [1 mm: its pads 0.6 mm from the\n"
+         "                       routed edge, above the 0.25 to 0.5 mm board makers ask]\n"
+         "  --mask-cover         cover the filter's copper with solder mask [bare, the usual practice for\n"
+         "                       RF copper; the launches are bare either way]\n"
+         "  The board's edges lie 0.25 mm beyond the ports (the feed lines run to the edge, held back by\n"
+         "  the usual copper-to-routed-edge clearance), so do the ground planes'; the launches' ground\n"
+         "  pads, 2.5 mm square, stand 1 mm from the feed line (wider than the worked example's\n"
+         "  substrate, so they hardly load the line) with a row of vias each; the mask opens 0.05 mm\n"
+         "  beyond the copper it bares (the swell board makers use against registration); vias and\n"
+         "  holes as the via options above, all plated and to ground.\n"
          "\n"
          "Junction compensation (the stubs and lines drawn longer by their shares of the junctions):\n"
          "  --compensate         with the default shares [stub 0.92, line 0.44: fitted to full-wave\n"

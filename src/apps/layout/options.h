@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "artwork/board.h"
 #include "artwork/geometry.h"
 #include "design/records.h"
 #include "circuit/study.h"
@@ -19,6 +20,8 @@ struct LayoutOptions {
   Defaults defaults;
   FilterSpec stated;  // the design as the files state it: a Butterworth ripple reads 3 dB
   std::string prefix, emFolder;  // empty: not asked for
+  bool board = false, kicad = false;  // the fabrication set, the KiCad footprint and board
+  artwork::BoardRule boardRule = artwork::DEFAULT_BOARD;
   bool mm = false, table = false, emCoarse = false, emLine = false, compensate = false, tuneWidths = false;
   std::optional<std::string> sharesText, fitFolder;
   std::vector<std::string> earlier;  // --earlier-em, in their order

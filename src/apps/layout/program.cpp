@@ -13,10 +13,14 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <variant>
 #include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
 
 #include "circuit/study.h"
 #include "cli/defaults.h"
@@ -24,6 +28,8 @@
 #include "cli/placement.h"
 #include "fullwave/compensation.h"
 #include "fullwave/em.h"
+#include "artwork/board.h"
+#include "artwork/board_files.h"
 #include "artwork/files.h"
 #include "artwork/geometry.h"
 
@@ -61,6 +67,70 @@ std::string crowdingCaution(const Layout& l, bool mm) {
   return buf;
 }
 
+// The last part of a path: the name the files of a prefix carry inside their folder.
+std::string baseNameOf(const std::string& prefix) {
+  const std::size_t slash = prefix.find_last_of('/');
+  return slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+}
+
+// When the job file says it was made: SOURCE_DATE_EPOCH where it is set (a reproducible build of
+// the files), else now; UTC, ISO 8601.
+std::string creationDate() {
+  std::time_t t = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+    char* end = nullptr;
+    const long long v = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && v >= 0) t = static_cast<std::time_t>(v);
+  }
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return buf;
+}
+
+cli::OptionError boardError(const artwork::BoardFault& f, bool mm) {
+  const std::string method = circuit::methodName(f.method);
+  if (f.kind == artwork::BoardFault::Kind::MARGIN_TOO_SMALL)
+    return {"--board-margin", lengthSaid(f.length, mm) + " leaves no room for the via fence and its gap to the " +
+                                  method + " copper: give at least " + lengthSaid(f.limit, mm)};
+  return {"--feed-length", "the " + method + " launches reach " + lengthSaid(f.length, mm) +
+                               " from the ports, within their gap of the end stubs (" + lengthSaid(f.limit, mm) +
+                               " away): give a longer --feed-length"};
+}
+
+// The test board's files of every layout: the fabrication set (--board) and the KiCad footprint
+// library and board (--kicad); the boards are all built, and checked, before any file is.
+void boardFiles(const LayoutOptions& o, const std::vector<Layout>& layouts, std::vector<cli::Output>& files,
+                MadeFolders& made) {
+  if (!o.board && !o.kicad) return;
+  std::vector<artwork::Board> boards;
+  for (const Layout& l : layouts) {
+    std::variant<artwork::Board, artwork::BoardFault> b = buildBoard(l, o.boardRule, o.r.c.medium);
+    if (auto* fault = std::get_if<artwork::BoardFault>(&b)) throw boardError(*fault, o.mm);
+    boards.push_back(std::move(std::get<artwork::Board>(b)));
+  }
+  const Units u{o.mm};
+  const std::string base = baseNameOf(o.prefix);
+  const std::string created = o.board ? creationDate() : "";
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const Layout& l = layouts[i];
+    const std::string summary = layoutSummary(l, o.stated, o.r.c);
+    const std::string name = base + "-" + methodFolder(l.method);
+    if (o.board) {
+      for (BoardFile& f : fabricationSet(l, boards[i], o.boardRule, o.r.c, summary, name, u, created))
+        files.push_back({o.prefix + "-" + methodFolder(l.method) + f.suffix, std::move(f.bytes), "--board"});
+    }
+    if (o.kicad) {
+      files.push_back({o.prefix + ".pretty/" + name + ".kicad_mod",
+                       kicadFootprint(l, boards[i], o.boardRule, name, summary), "--kicad"});
+      files.push_back({o.prefix + "-" + methodFolder(l.method) + ".kicad_pcb",
+                       kicadBoard(l, boards[i], o.boardRule, o.r.c, base, name, summary), "--kicad"});
+    }
+  }
+  if (o.kicad) made.make(o.prefix + ".pretty", "--kicad");
+}
+
 }  // namespace
 
 int layoutMain(const std::vector<std::string>& args) {
@@ -95,6 +165,7 @@ int layoutMain(const std::vector<std::string>& args) {
     }
     std::vector<std::string> staleResults;
     MadeFolders made;
+    boardFiles(o, result.layouts, files, made);
     if (!o.emFolder.empty())
       staleResults = emFiles(o.emFolder, result.layouts, r, o.defaults, o.emCoarse, o.emLine, files, made);
     cli::Placement placement(std::move(files));
