@@ -28,10 +28,12 @@ double distanceTo(const Point& p, const Rect& r) {
   return std::hypot(dx, dy);
 }
 
-// `count` points evenly from a to b, the ends included (one: a).
-std::vector<double> evenly(double a, double b, double pitch) {
+// Points evenly from a to b, the ends included, no two further apart than `pitch` unless that
+// brings two closer than `closest`; then as many as keep them that far apart (one: a).
+std::vector<double> evenly(double a, double b, double pitch, double closest) {
   const double span = b - a;
-  const auto count = static_cast<int>(span <= 0 ? 1 : std::ceil(span / pitch - 1e-9) + 1);
+  auto count = static_cast<int>(span <= 0 ? 1 : std::ceil(span / pitch - 1e-9) + 1);
+  if (count > 1 && span / (count - 1) < closest) count = static_cast<int>(std::floor(span / closest)) + 1;
   std::vector<double> at;
   for (int i = 0; i < count; ++i) at.push_back(count == 1 ? a : a + span * i / (count - 1));
   return at;
@@ -47,6 +49,7 @@ std::variant<Board, BoardFault> buildBoard(const Layout& l, const BoardRule& rul
   b.port1 = l.feed1.x;
   b.port2 = l.feed2.x + l.feed2.length;
   const double pad = l.viaRule.pad;
+  const double closest = l.viaRule.drill + MIN_HOLE_WEB;  // between the centres of two holes
   // The fence's top and bottom rows must keep the launch gap from the highest copper.
   const double needed = rule.fenceInset + pad / 2 + rule.launchGap;
   if (rule.margin < needed) {
@@ -81,7 +84,7 @@ std::variant<Board, BoardFault> buildBoard(const Layout& l, const BoardRule& rul
       const Rect r = side > 0 ? Rect{x0, inner, x0 + rule.launchPad, inner + rule.launchPad}
                               : Rect{x0, -inner - rule.launchPad, x0 + rule.launchPad, -inner};
       b.launchPads.push_back(r);
-      for (const double x : evenly(r.x0 + pad / 2, r.x1 - pad / 2, l.viaRule.pitch))
+      for (const double x : evenly(r.x0 + pad / 2, r.x1 - pad / 2, l.viaRule.pitch, closest))
         b.launchVias.push_back({x, (r.y0 + r.y1) / 2});
     }
   }
@@ -98,9 +101,9 @@ std::variant<Board, BoardFault> buildBoard(const Layout& l, const BoardRule& rul
     return true;
   };
   for (const double side : {1.0, -1.0})
-    for (const double x : evenly(fx0, fx1, rule.fencePitch)) b.fence.push_back({x, side * fy});
+    for (const double x : evenly(fx0, fx1, rule.fencePitch, closest)) b.fence.push_back({x, side * fy});
   for (const double x : {fx0, fx1}) {
-    const std::vector<double> ys = evenly(-fy, fy, rule.fencePitch);
+    const std::vector<double> ys = evenly(-fy, fy, rule.fencePitch, closest);
     for (std::size_t i = 1; i + 1 < ys.size(); ++i) {  // the corners stand in the rows above
       const Point p{x, ys[i]};
       if (clear(p)) b.fence.push_back(p);

@@ -183,7 +183,8 @@ std::string jobFile(const Board& b, const Construction& c, const std::vector<Boa
   const int copper = static_cast<int>(d.size()) + 1;
   std::string j = "{\n";
   j += "  \"Header\": {\n";
-  j += "    \"GenerationSoftware\": {\"Vendor\": \"Quendrix\", \"Application\": \"quendrix-layout\", \"Version\": \"1.0\"},\n";
+  j += "    \"GenerationSoftware\": {\"Vendor\": \"Quendrix\", \"Application\": \"quendrix-layout\", "
+       "\"Version\": \"1.0\"},\n";
   j += "    \"CreationDate\": \"" + created + "\"\n";
   j += "  },\n";
   j += "  \"GeneralSpecs\": {\n";
@@ -210,7 +211,8 @@ std::string jobFile(const Board& b, const Construction& c, const std::vector<Boa
     if (layer < copper) {
       j += format("    {\"Type\": \"Dielectric\", \"Name\": \"Dielectric %d\", \"Material\": \"Er %g laminate\", "
                   "\"DielectricConstant\": %g, \"Thickness\": %s},\n",
-                  layer, static_cast<double>(c.er), static_cast<double>(c.er), mm(d[static_cast<std::size_t>(layer - 1)]).c_str());
+                  layer, static_cast<double>(c.er), static_cast<double>(c.er),
+                  mm(d[static_cast<std::size_t>(layer - 1)]).c_str());
     }
   }
   j += "    {\"Type\": \"SolderMask\", \"Name\": \"Bottom, none\", \"Thickness\": 0}\n";
@@ -300,19 +302,39 @@ std::string groundZone(const Rect& r, const char* layer) {
          pts(corners(r)) + "))\n";
 }
 
-std::string stackup(const Construction& c) {
-  const std::vector<double> d = dielectrics(c);
+// KiCad's copper layers from the top, and the dielectrics between them, inches. KiCad takes an
+// even number of copper layers: a stripline board (ground, strip, ground) is given a fourth,
+// In2.Cu, left empty (etched bare), and the dielectrics on either side of it are set so that the
+// grounds still lie B apart.
+struct KicadStack {
+  std::vector<const char*> copper;
+  std::vector<double> dielectrics;
+};
+
+KicadStack kicadStack(const Construction& c) {
+  if (c.medium != Medium::stripline) return {{"F.Cu", "B.Cu"}, dielectrics(c)};
+  const double h = static_cast<double>(c.height), t = static_cast<double>(c.thick);
+  const double half = (h - t) / 2;
+  return {{"F.Cu", "In1.Cu", "In2.Cu", "B.Cu"}, {half, (half - t) / 2, (half - t) / 2}};
+}
+
+double stackThickness(const KicadStack& k, const Construction& c) {
+  double thickness = static_cast<double>(c.thick) * static_cast<double>(k.copper.size());
+  for (const double x : k.dielectrics) thickness += x;
+  return thickness;
+}
+
+std::string stackup(const KicadStack& k, const Construction& c) {
   const std::string t = kmm(static_cast<double>(c.thick));
   std::string s = "    (stackup\n";
   s += "      (layer \"F.Mask\" (type \"Top Solder Mask\") (thickness 0.01))\n";
-  const std::vector<const char*> copper =
-      d.size() == 2 ? std::vector<const char*>{"F.Cu", "In1.Cu", "B.Cu"} : std::vector<const char*>{"F.Cu", "B.Cu"};
-  for (std::size_t i = 0; i < copper.size(); ++i) {
-    s += "      (layer " + quoted(copper[i]) + " (type \"copper\") (thickness " + t + "))\n";
-    if (i < d.size())
-      s += format("      (layer \"dielectric %zu\" (type \"core\") (thickness %s) (material \"Er %g laminate\") "
+  for (std::size_t i = 0; i < k.copper.size(); ++i) {
+    s += "      (layer " + quoted(k.copper[i]) + " (type \"copper\") (thickness " + t + "))\n";
+    if (i < k.dielectrics.size())
+      s += format("      (layer \"dielectric %zu\" (type \"%s\") (thickness %s) (material \"Er %g laminate\") "
                   "(epsilon_r %g) (loss_tangent 0))\n",
-                  i + 1, kmm(d[i]).c_str(), static_cast<double>(c.er), static_cast<double>(c.er));
+                  i + 1, i % 2 == 0 ? "core" : "prepreg", kmm(k.dielectrics[i]).c_str(), static_cast<double>(c.er),
+                  static_cast<double>(c.er));
   }
   s += "      (layer \"B.Mask\" (type \"Bottom Solder Mask\") (thickness 0.01))\n";
   s += "      (copper_finish \"None\")\n      (dielectric_constraints no)\n    )\n";
@@ -364,22 +386,20 @@ std::string kicadFootprint(const Layout& l, const Board& b, const BoardRule& rul
 
 std::string kicadBoard(const Layout& l, const Board& b, const BoardRule& rule, const Construction& c,
                        const std::string& library, const std::string& name, const std::string& summary) {
-  const std::vector<double> d = dielectrics(c);
-  double thickness = static_cast<double>(c.thick) * static_cast<double>(d.size() + 1);
-  for (const double x : d) thickness += x;
+  const KicadStack k = kicadStack(c);
   std::string p = "(kicad_pcb (version 20211014) (generator quendrix-layout)\n\n";
-  p += "  (general\n    (thickness " + kmm(thickness) + ")\n  )\n\n";
+  p += "  (general\n    (thickness " + kmm(stackThickness(k, c)) + ")\n  )\n\n";
   p += "  (paper \"A4\")\n";
   p += "  (title_block\n    (title " + quoted(name) + ")\n    (comment 1 " + quoted(summary) + ")\n  )\n\n";
-  p += "  (layers\n    (0 \"F.Cu\" signal)\n";
-  if (b.stripline) p += "    (1 \"In1.Cu\" signal)\n";
-  p += "    (31 \"B.Cu\" signal)\n"
-       "    (34 \"B.Paste\" user)\n    (35 \"F.Paste\" user)\n"
+  p += "  (layers\n";
+  for (std::size_t i = 0; i < k.copper.size(); ++i)
+    p += format("    (%zu %s signal)\n", i + 1 == k.copper.size() ? 31 : i, quoted(k.copper[i]).c_str());
+  p += "    (34 \"B.Paste\" user)\n    (35 \"F.Paste\" user)\n"
        "    (36 \"B.SilkS\" user \"B.Silkscreen\")\n    (37 \"F.SilkS\" user \"F.Silkscreen\")\n"
        "    (38 \"B.Mask\" user)\n    (39 \"F.Mask\" user)\n    (44 \"Edge.Cuts\" user)\n"
        "    (46 \"B.CrtYd\" user \"B.Courtyard\")\n    (47 \"F.CrtYd\" user \"F.Courtyard\")\n"
        "    (48 \"B.Fab\" user)\n    (49 \"F.Fab\" user)\n  )\n\n";
-  p += "  (setup\n" + stackup(c) + "    (pad_to_mask_clearance " + kmm(rule.maskExpansion) + ")\n  )\n\n";
+  p += "  (setup\n" + stackup(k, c) + "    (pad_to_mask_clearance " + kmm(rule.maskExpansion) + ")\n  )\n\n";
   p += "  (net 0 \"\")\n  (net 1 \"GND\")\n  (net 2 \"PORT1\")\n  (net 3 \"PORT2\")\n\n";
   p += "  (footprint " + quoted(library + ":" + name) + " (layer \"F.Cu\")\n    (at 0 0)\n";
   p += footprintBody(l, b, rule, name, summary, true);
@@ -404,6 +424,24 @@ std::string kicadBoard(const Layout& l, const Board& b, const BoardRule& rule, c
          ") (layers \"F.Cu\" \"B.Cu\") (net 1))\n";
   p += ")\n";
   return p;
+}
+
+std::string kicadProject(const Layout& l, const std::string& name) {
+  const std::string drill = kmm(l.viaRule.drill), pad = kmm(l.viaRule.pad);
+  std::string j = "{\n";
+  j += "  \"board\": {\n    \"design_settings\": {\n      \"rules\": {\n";
+  j += "        \"min_through_hole_diameter\": " + drill + ",\n";
+  j += "        \"min_via_diameter\": " + pad + ",\n";
+  j += "        \"min_hole_to_hole\": " + kmm(MIN_HOLE_WEB) + "\n";
+  j += "      }\n    }\n  },\n";
+  j += "  \"meta\": {\"filename\": " + quoted(name + ".kicad_pro") + ", \"version\": 1},\n";
+  j += "  \"net_settings\": {\n    \"classes\": [\n";
+  j += "      {\"name\": \"Default\", \"clearance\": 0.2, \"track_width\": 0.25, \"via_diameter\": " + pad +
+       ", \"via_drill\": " + drill +
+       ", \"microvia_diameter\": 0.3, \"microvia_drill\": 0.1, \"diff_pair_gap\": 0.25, \"diff_pair_width\": 0.2, "
+       "\"diff_pair_via_gap\": 0.25, \"wire_width\": 6, \"bus_width\": 12, \"line_style\": 0}\n";
+  j += "    ],\n    \"meta\": {\"version\": 2}\n  }\n}\n";
+  return j;
 }
 
 }  // namespace quendrix::artwork

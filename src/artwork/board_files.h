@@ -41,4 +41,9 @@ std::string kicadFootprint(const Layout& l, const Board& b, const BoardRule& rul
 std::string kicadBoard(const Layout& l, const Board& b, const BoardRule& rule, const Construction& c,
                        const std::string& library, const std::string& name, const std::string& summary);
 
+// The project file beside that board (NAME.kicad_pro, KiCad 6), for its design rules: KiCad's
+// defaults refuse holes below 0.3 mm, where the drawn vias may be smaller; the rules take the
+// vias as drawn (drill, pad), holes MIN_HOLE_WEB apart, and the default net class's vias alike.
+std::string kicadProject(const Layout& l, const std::string& name);
+
 }  // namespace quendrix::artwork

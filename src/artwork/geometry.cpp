@@ -235,10 +235,16 @@ std::optional<LayoutFault> viaPadTooWide(const Layout& l, Medium medium) {
 }
 
 // How many vias a row across stub end `width` wide takes (a real count, so that no pitch overflows
-// it); the pad and pitch are checked before.
+// it): enough that no two centres lie further apart than the pitch, unless that brings two holes
+// within MIN_HOLE_WEB of each other; then as many as keep them that far apart (one, centred,
+// where two would not). The pad and pitch are checked before.
 double viaCount(double width, const ViaRule& v) {
   const double spread = width - v.pad;  // between the outer vias' centres
-  return spread == 0 ? 1 : std::ceil(spread / v.pitch) + 1;
+  if (spread == 0) return 1;
+  const double count = std::ceil(spread / v.pitch) + 1;
+  const double closest = v.drill + MIN_HOLE_WEB;
+  if (spread / (count - 1) >= closest) return count;
+  return std::floor(spread / closest) + 1;
 }
 
 // The first stub whose row of vias would hold more than MAX_VIAS_PER_END.

@@ -31,7 +31,9 @@ using circuit::Method;
 inline constexpr double MM_PER_INCH = 25.4;
 
 // The vias that short each stub, inches. A row of them spans the whole width of the stub's end,
-// no two centres further apart than `pitch`, the outer pads flush with the stub's edges.
+// no two centres further apart than `pitch`, the outer pads flush with the stub's edges; but no
+// two holes closer than MIN_HOLE_WEB, which takes precedence: where both cannot hold (a stub end
+// little wider than two pads, or a pitch below the drill and the web), the row has fewer vias.
 struct ViaRule {
   double drill = 0, pad = 0, pitch = 0;
 };
@@ -53,11 +55,18 @@ inline constexpr ViaRule DEFAULT_VIAS{0.4 / MM_PER_INCH, 0.8 / MM_PER_INCH, 1.0 
 // the files write to a millionth of their unit, from reading 0 there.
 inline constexpr double MIN_VIA_DRILL = 0.01 / MM_PER_INCH;
 
+// The least laminate left between two plated holes, inches: 0.25 mm, the hole-to-hole clearance
+// board makers ask as standard (and KiCad's own default rule). A row of vias at the pitch alone
+// can put holes closer: a 1.9 mm stub end under 0.8 mm pads takes three vias 0.57 mm apart,
+// whose 0.4 mm holes leave 0.17 mm between them, and a 0.3 mm drill in a 0.6 mm pad at a 0.6 mm
+// pitch can leave holes that overlap.
+inline constexpr double MIN_HOLE_WEB = 0.25 / MM_PER_INCH;
+
 // The most vias across one stub end: 1000. The default rule puts 4 to 13 across the worked
-// example's stubs; a thousand is a row at 0.1 mm pitch, about the closest a board maker drills,
-// across a stub 100 mm wide, far beyond the stubs of any real filter. It keeps a pitch far below
-// any drill's from filling the files (and the full-wave grid, which has a line through every via)
-// with millions of holes.
+// example's stubs; with holes at least the drill and MIN_HOLE_WEB apart, a thousand is a row of
+// the finest drills across a stub some 260 mm wide, far beyond the stubs of any real filter. It
+// keeps the files (and the full-wave grid, which has a line through every via) from filling with
+// millions of holes.
 inline constexpr std::int32_t MAX_VIAS_PER_END = 1000;
 
 // How far from the board's centre the artwork may reach, inches: 1000 mm, in x and in y. The

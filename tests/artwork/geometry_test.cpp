@@ -3,10 +3,13 @@
 // inches or in millimetres), as the program has always worded it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "artwork/board.h"
 #include "artwork/geometry.h"
 #include "layout/faults.h"
 #include "layout/options.h"
@@ -83,12 +86,14 @@ TEST(LayoutFaults, EachKindFromADesignThatHasIt) {
        Method::MATTHAEI,
        "--f0",
        "the Matthaei copper reaches 4259.8 inch from the board's centre, beyond the 39.3701 inch the artwork allows"},
-      // 0.011 mm apart, 1129 vias across the 12.4 mm of Matthaei's stub 2.
-      {{"--microstrip", "--mm", "--via-drill", "0.01", "--via-pad", "0.011", "--via-pitch", "0.011", "--table"},
+      // Holes 0.26 mm apart (the drill and the web), 1042 across the 271 mm of Matthaei's stub 2 at
+      // 120 MHz on a substrate 0.8 in thick.
+      {{"--microstrip", "--mm", "--h", "0.8", "--f0", "120", "--bw", "36", "--n", "3", "--feed-length", "120",
+        "--via-drill", "0.01", "--via-pad", "0.011", "--via-pitch", "0.011", "--table"},
        Kind::TOO_MANY_VIAS,
        Method::MATTHAEI,
        "--via-pitch",
-       "puts 1129 vias across the end of Matthaei stub 2 (12.410445 mm), more than the 1000 a row may hold"},
+       "puts 1042 vias across the end of Matthaei stub 2 (270.910886 mm), more than the 1000 a row may hold"},
   };
   for (const Case& c : cases) {
     const Refused r = refused(c.args);
@@ -191,6 +196,114 @@ TEST(LayoutFaults, TheMessagesOfFaultsGivenAsValues) {
     const cli::OptionError e = layout::faultError(c.fault, c.mm);
     EXPECT_EQ(e.option, c.option) << c.what;
     EXPECT_EQ(e.what, c.what);
+  }
+}
+
+
+// ---- Rows of vias and the test board's holes ---------------------------------------------------
+
+
+// The layouts quendrix-layout draws for these arguments.
+std::vector<Layout> layoutsOf(const std::vector<std::string>& args, layout::LayoutOptions* options = nullptr) {
+  const layout::LayoutOptions o = layout::parseLayoutOptions(args);
+  if (options) *options = o;
+  LayoutResult r = buildLayouts(o.lr);
+  EXPECT_FALSE(r.fault.has_value());
+  return std::move(r.layouts);
+}
+
+// Every row spans its stub's end with its pitch where the holes' web allows, and no two holes of
+// the whole board come closer than the drill and the web: the stubs' rows, the launches' and the
+// fence's. Each design below has stubs that the pitch alone would crowd: ends a little wider than
+// two pads (the stripline worked example's Cristal stubs, 1.93 mm under 0.8 mm pads, took three
+// vias 0.57 mm apart) or barely wider than one (0.449 mm under 0.4 mm pads took two holes of
+// 0.2 mm 0.049 mm apart, overlapping).
+TEST(ViaRows, HolesKeepTheirWebAndRowsTheirPitchWhereTheyCan) {
+  const struct {
+    std::vector<std::string> args;
+    Method method;
+    std::size_t stub;  // index of a stub whose row the web thins
+    int vias;          // across its end
+  } cases[] = {
+      {{"--stripline", "--h", "0.062", "--er", "2.2", "--t", "0.0014", "--prefix", "x"}, Method::CRISTAL, 1, 2},
+      {{"--microstrip", "--response", "butterworth", "--h", "0.025", "--er", "10.2", "--mm", "--via-drill", "0.2",
+        "--via-pad", "0.4", "--via-pitch", "0.5", "--prefix", "x"},
+       Method::CRISTAL, 0, 1},
+      {{"--microstrip", "--mm", "--via-pitch", "0.9", "--prefix", "x"}, Method::MATTHAEI, 0, 0},
+  };
+  for (const auto& c : cases) {
+    layout::LayoutOptions o;
+    for (const Layout& l : layoutsOf(c.args, &o)) {
+      const ViaRule& v = l.viaRule;
+      const double closest = v.drill + MIN_HOLE_WEB;
+      std::size_t at = 0;
+      for (std::size_t s = 0; s < l.stubs.size(); ++s) {
+        const auto n = static_cast<std::size_t>(l.viasPerStub[s]);
+        const double spread = l.stubs[s].width - v.pad;
+        if (n > 1) {
+          const double apart = l.vias[at + 1].x - l.vias[at].x;
+          EXPECT_NEAR(apart * static_cast<double>(n - 1), spread, 1e-12);
+          // The pitch holds unless one more via would bring the holes within the web.
+          if (apart > v.pitch + 1e-12) {
+            EXPECT_LT(spread / static_cast<double>(n), closest) << l.stubs[s].name;
+          }
+        } else {
+          EXPECT_LT(spread, closest) << l.stubs[s].name;
+          EXPECT_DOUBLE_EQ(l.vias[at].x, l.stubs[s].x);
+        }
+        if (c.vias > 0 && l.method == c.method && s == c.stub) {
+          EXPECT_EQ(static_cast<int>(n), c.vias);
+        }
+        at += 2 * n;
+      }
+      ASSERT_EQ(at, l.vias.size());
+      std::variant<Board, BoardFault> b = buildBoard(l, DEFAULT_BOARD, o.r.c.medium);
+      ASSERT_TRUE(std::holds_alternative<Board>(b));
+      const std::vector<Point> holes = boardHoles(l, std::get<Board>(b));
+      for (std::size_t i = 0; i < holes.size(); ++i)
+        for (std::size_t j = i + 1; j < holes.size(); ++j)
+          ASSERT_GE(std::hypot(holes[i].x - holes[j].x, holes[i].y - holes[j].y), closest - 1e-12)
+              << i << " and " << j << " of " << holes.size();
+    }
+  }
+}
+
+// The board around the worked example: its edges the pullback beyond the ports and the margin
+// beyond the highest copper; the launches' pads beside the feed lines at the ports; the fence on
+// its inset from every edge, no two neighbours further apart than its pitch along the top and
+// bottom, and none within the gap of the copper or the launches.
+TEST(TestBoard, EdgesLaunchesAndFenceOfTheWorkedExample) {
+  for (const Layout& l : layoutsOf({"--microstrip", "--prefix", "x"})) {
+    const BoardRule& r = DEFAULT_BOARD;
+    std::variant<Board, BoardFault> built = buildBoard(l, r, Medium::microstrip);
+    ASSERT_TRUE(std::holds_alternative<Board>(built));
+    const Board& b = std::get<Board>(built);
+    double top = 0;
+    for (const Point& p : l.outline) top = std::max(top, p.y);
+    EXPECT_DOUBLE_EQ(b.edges.x0, l.feed1.x - r.pullback);
+    EXPECT_DOUBLE_EQ(b.edges.x1, l.feed2.x + l.feed2.length + r.pullback);
+    EXPECT_DOUBLE_EQ(b.edges.y1, top + r.margin);
+    EXPECT_DOUBLE_EQ(b.edges.y0, -b.edges.y1);
+    ASSERT_EQ(b.launchPads.size(), 4u);
+    for (const Rect& p : b.launchPads) {
+      const bool atPort1 = p.x0 < 0;
+      EXPECT_DOUBLE_EQ(atPort1 ? p.x0 : p.x1, atPort1 ? b.port1 : b.port2);
+      EXPECT_NEAR(std::min(std::abs(p.y0), std::abs(p.y1)), b.feedWidth / 2 + r.launchGap, 1e-12);
+      EXPECT_NEAR(p.x1 - p.x0, r.launchPad, 1e-12);
+    }
+    std::vector<double> topRow;
+    for (const Point& v : b.fence) {
+      const double inset = std::min({v.x - b.edges.x0, b.edges.x1 - v.x, v.y - b.edges.y0, b.edges.y1 - v.y});
+      EXPECT_NEAR(inset, r.fenceInset, 1e-12);
+      for (const Rect& s : b.strips) {
+        const double dx = std::max({s.x0 - v.x, 0.0, v.x - s.x1}), dy = std::max({s.y0 - v.y, 0.0, v.y - s.y1});
+        EXPECT_GE(std::hypot(dx, dy), l.viaRule.pad / 2 + r.launchGap - 1e-12);
+      }
+      if (v.y > b.edges.y1 - 2 * r.fenceInset) topRow.push_back(v.x);
+    }
+    std::sort(topRow.begin(), topRow.end());
+    ASSERT_GE(topRow.size(), 2u);
+    for (std::size_t i = 1; i < topRow.size(); ++i) EXPECT_LE(topRow[i] - topRow[i - 1], r.fencePitch + 1e-12);
   }
 }
 

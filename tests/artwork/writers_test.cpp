@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "artwork/board.h"
+#include "artwork/board_files.h"
 #include "artwork/files.h"
 #include "artwork/geometry.h"
 #include "artwork_files.h"
@@ -878,6 +882,165 @@ TEST(FileNames, PrefixMethodAndExtension) {
   EXPECT_EQ(fileName("bpf", Method::MATTHAEI, "gbr"), "bpf-matthaei.gbr");
   EXPECT_EQ(fileName("out/x", Method::CRISTAL, "drl"), "out/x-cristal.drl");
   EXPECT_EQ(methodFolder(Method::CRISTAL), "cristal");
+}
+
+
+// ---- The test board's files ----------------------------------------------------------------------
+
+// The two stubs' board, in microstrip on H 0.03125 or in stripline on B 0.0625, T 0.0015625 inch.
+struct BoardCase {
+  Construction c;
+  std::vector<std::string> suffixes;  // the set, in order
+  int copper;                         // layers in the job file
+  double thicknessMm;                 // the board: H + 2T, or B + 2T
+};
+const BoardCase BOARDS[] = {
+    {Construction{Medium::microstrip, 0.03125f, 2.2f, 0.0015625f},
+     {"-top.gbr", "-bottom.gbr", "-mask.gbr", "-outline.gbr", "-board.drl", ".gbrjob"},
+     2,
+     (0.03125 + 2 * 0.0015625) * 25.4},
+    {Construction{Medium::stripline, 0.0625f, 2.2f, 0.0015625f},
+     {"-top.gbr", "-inner.gbr", "-bottom.gbr", "-mask.gbr", "-outline.gbr", "-board.drl", ".gbrjob"},
+     3,
+     (0.0625 + 2 * 0.0015625) * 25.4},
+};
+
+Board boardOf(const Layout& l, Medium medium) {
+  std::variant<Board, BoardFault> b = buildBoard(l, DEFAULT_BOARD, medium);
+  EXPECT_TRUE(std::holds_alternative<Board>(b));
+  return std::get<Board>(b);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The number after `key` in a JSON text.
+double jsonNumber(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find("\"" + key + "\": ");
+  EXPECT_NE(at, std::string::npos) << key;
+  return at == std::string::npos ? NAN : std::strtod(text.c_str() + at + key.size() + 4, nullptr);
+}
+
+// Every file of the set in its place, each Gerber declaring the function and polarity the job file
+// gives it and ending; the drill file one hit per hole of the board; the job file naming every
+// other file of the set, the copper layers, the board's thickness and the copper weight.
+TEST(BoardFiles, TheFabricationSetAndItsJobFile) {
+  const Layout l = twoStubs();
+  for (const BoardCase& bc : BOARDS) {
+    for (const UnitCase& uc : UNITS) {
+      const Board b = boardOf(l, bc.c.medium);
+      const std::vector<BoardFile> set =
+          fabricationSet(l, b, DEFAULT_BOARD, bc.c, SUMMARY, "t-cristal", uc.u, "2026-12-14T00:00:00Z");
+      std::vector<std::string> suffixes;
+      for (const BoardFile& f : set) suffixes.push_back(f.suffix);
+      ASSERT_EQ(suffixes, bc.suffixes);
+      const std::string& job = set.back().bytes;
+      for (std::size_t i = 0; i + 1 < set.size(); ++i) {
+        const BoardFile& f = set[i];
+        SCOPED_TRACE(f.suffix);
+        EXPECT_NE(job.find("{\"Path\": \"t-cristal" + f.suffix + "\", \"FileFunction\": \"" + f.function +
+                           "\", \"FilePolarity\": \"" + f.polarity + "\"}"),
+                  std::string::npos);
+        if (f.suffix.ends_with(".gbr")) {
+          const std::vector<std::string> lines = linesOf(f.bytes);
+          EXPECT_TRUE(hasLine(lines, "%TF.FileFunction," + f.function + "*%"));
+          EXPECT_TRUE(hasLine(lines, "%TF.FilePolarity," + f.polarity + "*%"));
+          EXPECT_TRUE(hasLine(lines, uc.gerberFs));
+          EXPECT_EQ(lines.back(), "M02*");
+          EXPECT_EQ(count(f.bytes, "G36*"), count(f.bytes, "G37*"));
+        } else {
+          EXPECT_EQ(count(f.bytes, "\nX"), boardHoles(l, b).size());
+          EXPECT_NE(f.bytes.find("TF.FileFunction," + f.function), std::string::npos);
+          EXPECT_TRUE(f.bytes.ends_with("M30\n"));
+        }
+      }
+      EXPECT_EQ(jsonNumber(job, "LayerNumber"), bc.copper);
+      EXPECT_NEAR(jsonNumber(job, "BoardThickness"), bc.thicknessMm, 1e-4);
+      EXPECT_NE(job.find("1.12 oz"), std::string::npos);  // 0.0015625 / 0.0014 in
+      EXPECT_EQ(count(job, "{"), count(job, "}"));
+      EXPECT_EQ(count(job, "["), count(job, "]"));
+    }
+  }
+}
+
+// The S-expression of a KiCad file: balanced, and the values of each (KEY VALUE ...) form.
+bool balanced(const std::string& text) {
+  int depth = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (quoted) {
+      if (text[i] == '\\') ++i;
+      else if (text[i] == '"') quoted = false;
+    } else if (text[i] == '"') {
+      quoted = true;
+    } else if (text[i] == '(') {
+      ++depth;
+    } else if (text[i] == ')' && --depth < 0) {
+      return false;
+    }
+  }
+  return depth == 0 && !quoted;
+}
+
+std::vector<double> thicknessesOf(const std::string& text, const std::string& layerStart) {
+  std::vector<double> t;
+  for (const std::string& line : linesOf(text)) {
+    if (line.find(layerStart) == std::string::npos) continue;
+    const std::size_t at = line.find("(thickness ");
+    if (at != std::string::npos) t.push_back(std::strtod(line.c_str() + at + 11, nullptr));
+  }
+  return t;
+}
+
+// The footprint: the copper on the layer of the strip, pads 1 and 2 once each, a pad 3 per via;
+// the board: its copper layers, and the stack-up with the grounds H (microstrip) or B (stripline,
+// across KiCad's empty fourth layer) apart; the project: the vias as drawn.
+TEST(KicadFiles, FootprintBoardAndProject) {
+  const Layout l = twoStubs();
+  for (const BoardCase& bc : BOARDS) {
+    const bool strip = bc.c.medium == Medium::stripline;
+    SCOPED_TRACE(strip ? "stripline" : "microstrip");
+    const Board b = boardOf(l, bc.c.medium);
+    const std::string fp = kicadFootprint(l, b, DEFAULT_BOARD, "t-cristal", SUMMARY);
+    EXPECT_TRUE(balanced(fp));
+    const std::string copper =
+        std::string("(layer \"") + (strip ? "In1.Cu" : "F.Cu") + "\") (width 0) (fill solid)";
+    EXPECT_EQ(count(fp, copper), 1u);
+    EXPECT_EQ(count(fp, "(pad \"1\" smd"), 1u);
+    EXPECT_EQ(count(fp, "(pad \"2\" smd"), 1u);
+    EXPECT_EQ(count(fp, "(pad \"3\" thru_hole"), l.vias.size());
+    EXPECT_EQ(count(fp, "(net "), 0u);
+
+    const std::string pcb = kicadBoard(l, b, DEFAULT_BOARD, bc.c, "t", "t-cristal", SUMMARY);
+    EXPECT_TRUE(balanced(pcb));
+    EXPECT_EQ(count(pcb, "(pad \"3\" thru_hole"), l.vias.size());
+    EXPECT_EQ(count(pcb, "(via "), b.launchVias.size() + b.fence.size());
+    const std::vector<std::string> layers =
+        strip ? std::vector<std::string>{"(0 \"F.Cu\" signal)", "(1 \"In1.Cu\" signal)", "(2 \"In2.Cu\" signal)",
+                                         "(31 \"B.Cu\" signal)"}
+              : std::vector<std::string>{"(0 \"F.Cu\" signal)", "(31 \"B.Cu\" signal)"};
+    for (const std::string& layer : layers) EXPECT_NE(pcb.find(layer), std::string::npos) << layer;
+    EXPECT_EQ(count(pcb, " signal)"), layers.size());
+    const std::vector<double> dielectric = thicknessesOf(pcb, "(layer \"dielectric");
+    const std::vector<double> foil = thicknessesOf(pcb, "(type \"copper\")");
+    ASSERT_EQ(dielectric.size() + 1, layers.size());
+    ASSERT_EQ(foil.size(), layers.size());
+    double apart = 0;  // from the top ground's foil to the bottom's
+    for (const double d : dielectric) apart += d;
+    for (std::size_t i = 1; i + 1 < foil.size(); ++i) apart += foil[i];
+    EXPECT_NEAR(apart, static_cast<double>(bc.c.height) * 25.4, 2e-6);
+    EXPECT_EQ(count(pcb, "(zone (net 1) (net_name \"GND\") (layer \"B.Cu\")"), 1u);
+
+    const std::string pro = kicadProject(l, "t-cristal");
+    EXPECT_NEAR(jsonNumber(pro, "via_drill"), DRILL * 25.4, 1e-6);
+    EXPECT_NEAR(jsonNumber(pro, "via_diameter"), PAD * 25.4, 1e-6);
+    EXPECT_NEAR(jsonNumber(pro, "min_through_hole_diameter"), DRILL * 25.4, 1e-6);
+    EXPECT_NEAR(jsonNumber(pro, "min_hole_to_hole"), 0.25, 1e-9);
+    EXPECT_NE(pro.find("\"filename\": \"t-cristal.kicad_pro\""), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -287,10 +287,11 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
   boardOptions(s, o);
   designOptions(arguments, s, o);
   compensationOptions(s, o);
-  // KiCad takes an even number of copper layers; a stripline board has three.
-  if (o.kicad && o.r.c.medium == Medium::stripline)
-    throw OptionError{"--kicad", "is written for microstrip: KiCad boards take an even number of copper layers, and "
-                                 "a stripline board has three (ground, strip, ground); --board writes its set"};
+  // KiCad takes an even number of copper layers: a stripline board is given an empty fourth
+  // between the strip and the lower ground, of the copper's thickness, which B must leave room for.
+  if (o.kicad && o.r.c.medium == Medium::stripline && !(o.r.c.height > 3.0f * o.r.c.thick))
+    throw OptionError{"--kicad", "a stripline board in KiCad has a fourth copper layer, left empty between the strip "
+                                 "and the lower ground: B must exceed 3 T"};
   return o;
 }
 
@@ -320,7 +321,8 @@ std::string layoutHelp() {
          "  --via-drill LEN      drill of the vias that short the stubs, at least 0.01 mm [0.4 mm]\n"
          "  --via-pad LEN        copper pad of each via, above the drill [0.8 mm]\n"
          "  --via-pitch LEN      largest distance between the centres of neighbouring vias of a row,\n"
-         "                       at least the pad [1.0 mm]; at most 1000 vias across a stub end\n"
+         "                       at least the pad [1.0 mm], unless it brings two holes within 0.25 mm\n"
+         "                       of each other (then fewer vias); at most 1000 vias across a stub end\n"
          "\n"
          "Test board (beside the files of --prefix, per method M):\n"
          "  --board              the fabrication set: P-M-top.gbr (microstrip: the filter, the launches'\n"
@@ -329,8 +331,10 @@ std::string layoutHelp() {
          "                       P-M-mask.gbr (top solder mask), P-M-board.drl (every plated hole, with its\n"
          "                       attributes) and P-M.gbrjob (the layers, the thickness H + 2T, or B + 2T, the\n"
          "                       stack-up with Er, the copper weight T / 0.0014 in oz)\n"
-         "  --kicad              microstrip: the footprint library P.pretty/NAME-M.kicad_mod (NAME the last\n"
-         "                       part of P) and the test board P-M.kicad_pcb (KiCad 6, mm); fill its zones\n"
+         "  --kicad              the footprint library P.pretty/NAME-M.kicad_mod (NAME the last part of P)\n"
+         "                       and the test board P-M.kicad_pcb (KiCad 6, mm); fill its zones. In KiCad a\n"
+         "                       stripline board has four copper layers: ground, strip, In2.Cu left empty,\n"
+         "                       ground, the grounds B apart (B must exceed 3 T)\n"
          "  --board-margin LEN   board beyond the highest copper, each side [5 mm: the fence and more than\n"
          "                       three substrates' thickness of laminate clear of the stubs' fields]\n"
          "  --fence-pitch LEN    largest distance between the fence's vias, at least the via pad [2 mm:\n"

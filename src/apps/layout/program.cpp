@@ -126,6 +126,7 @@ void boardFiles(const LayoutOptions& o, const std::vector<Layout>& layouts, std:
                        kicadFootprint(l, boards[i], o.boardRule, name, summary), "--kicad"});
       files.push_back({o.prefix + "-" + methodFolder(l.method) + ".kicad_pcb",
                        kicadBoard(l, boards[i], o.boardRule, o.r.c, base, name, summary), "--kicad"});
+      files.push_back({o.prefix + "-" + methodFolder(l.method) + ".kicad_pro", kicadProject(l, name), "--kicad"});
     }
   }
   if (o.kicad) made.make(o.prefix + ".pretty", "--kicad");

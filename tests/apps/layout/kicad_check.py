@@ -1,7 +1,7 @@
 """The KiCad footprints and test boards of quendrix-layout, read by KiCad's pcbnew.
 
-For the worked example (both methods, in inches and in millimetres) and a Butterworth design on a
-high-permittivity substrate: every footprint and board loads; the footprint's copper has the area
+For the worked example (both methods, in inches and in millimetres, in microstrip and in
+stripline) and a Butterworth design on a high-permittivity substrate: every footprint and board loads; the footprint's copper has the area
 and bounding box of the Gerber file's region within 0.01 mm; pads 1 and 2 sit on the ends of the
 feed lines the table lists, as wide as the line; every via of the Gerber file is a plated pad 3
 of the drill; and KiCad's design-rule check, run on the board with its zones filled, reports no
@@ -9,6 +9,7 @@ error.
 
     /usr/bin/python3 kicad_check.py QUENDRIX_LAYOUT
 """
+import json
 import os
 import re
 import subprocess
@@ -70,14 +71,14 @@ def mm(iu):
     return pcbnew.ToMM(iu)
 
 
-def check_footprint(path, gerber, table, method, scale):
+def check_footprint(path, gerber, table, method, scale, layer):
     where = os.path.basename(path)
     fp = pcbnew.FootprintLoad(os.path.dirname(path), os.path.basename(path)[: -len(".kicad_mod")])
     check(fp is not None, where + ": loads")
     if fp is None:
         return
     region, flashes = gerber_region(gerber)
-    copper = [g for g in fp.GraphicalItems() if g.GetLayer() == pcbnew.F_Cu]
+    copper = [g for g in fp.GraphicalItems() if g.GetLayer() == layer]
     check(len(copper) == 1, where + ": one copper polygon")
     poly = copper[0].GetPolyShape().Outline(0)
     # KiCad's y runs down: mirror it back to compare with the Gerber's.
@@ -96,7 +97,8 @@ def check_footprint(path, gerber, table, method, scale):
             c = p.GetPosition()
             check(abs(mm(c.x) - x) <= TOL and abs(mm(c.y)) <= TOL, where + ": pad %s at (%.4f, %.4f), not (%.4f, 0)" % (number, mm(c.x), mm(c.y), x))
             check(abs(mm(p.GetSize().y) - w) <= TOL, where + ": pad %s as wide as the feed line" % number)
-            check(p.GetAttribute() == pcbnew.PAD_ATTRIB_SMD, where + ": pad %s on the copper" % number)
+            check(p.GetAttribute() == pcbnew.PAD_ATTRIB_SMD and list(p.GetLayerSet().CuStack()) == [layer],
+                  where + ": pad %s on the filter's copper layer alone" % number)
     vias = pads.get("3", [])
     check(len(vias) == len(flashes), where + ": %d via pads for the Gerber's %d" % (len(vias), len(flashes)))
     for p in vias:
@@ -105,13 +107,19 @@ def check_footprint(path, gerber, table, method, scale):
         check(any(abs(c[0] - f[0]) <= TOL and abs(c[1] - f[1]) <= TOL for f in flashes), where + ": via pad at %s is a Gerber via" % (c,))
 
 
-def check_board(path, method):
+def check_board(path, method, copper_layers):
     where = os.path.basename(path)
     board = pcbnew.LoadBoard(path)
     check(board is not None, where + ": loads")
+    check(board.GetCopperLayerCount() == copper_layers, where + ": %d copper layers, not %d" % (copper_layers, board.GetCopperLayerCount()))
     names = sorted(str(n) for n in board.GetNetsByName().keys() if str(n))
     check(names == ["GND", "PORT1", "PORT2"], where + ": nets " + str(names))
     check(len(board.GetFootprints()) == 1, where + ": the filter's footprint")
+    # The project beside the board sets the rules to the vias drawn: KiCad read it.
+    project = json.load(open(path[: -len(".kicad_pcb")] + ".kicad_pro"))
+    drill = project["net_settings"]["classes"][0]["via_drill"]
+    rules = board.GetDesignSettings()
+    check(abs(mm(rules.m_MinThroughDrill) - drill) <= 1e-6, where + ": the project's least drill, %.4f mm, taken" % drill)
     pcbnew.ZONE_FILLER(board).Fill(board.Zones())
     report = path + ".drc.txt"
     if hasattr(pcbnew, "WriteDRCReport"):
@@ -126,11 +134,13 @@ def check_board(path, method):
 CASES = [
     ("worked example, inches", ["--microstrip"], 25.4),
     ("worked example, millimetres", ["--microstrip", "--mm"], 1.0),
+    ("worked example in stripline", ["--stripline", "--h", "0.062", "--er", "2.2", "--t", "0.0014"], 25.4),
+    # Stubs barely wider than a via pad, and others a little wider than two: rows of vias that
+    # must keep their holes apart.
+    ("Butterworth on Er 10.2, 0.2 mm drills in 0.4 mm pads",
+     ["--microstrip", "--response", "butterworth", "--h", "0.025", "--er", "10.2", "--mm", "--via-drill", "0.2",
+      "--via-pad", "0.4", "--via-pitch", "0.5"], 1.0),
 ]
-# Not yet here: the Butterworth design on Er 10.2, H 0.025 in. Its narrowest stubs are barely
-# wider than a via pad, and the row across their ends puts two vias whose holes overlap; KiCad's
-# check rightly reports them (hole_near_hole). The rows' placement must be mended first.
-
 
 def main():
     layout = sys.argv[1]
@@ -140,9 +150,11 @@ def main():
             prefix = os.path.join(tmp, "k%d" % CASES.index((what, args, scale)))
             table = subprocess.run([layout] + args + ["--prefix", prefix, "--kicad", "--table"], check=True, capture_output=True, text=True).stdout
             base = os.path.basename(prefix)
+            stripline = "--stripline" in args
+            layer = pcbnew.In1_Cu if stripline else pcbnew.F_Cu
             for method in ("matthaei", "cristal"):
-                check_footprint("%s.pretty/%s-%s.kicad_mod" % (prefix, base, method), "%s-%s.gbr" % (prefix, method), table, method, scale)
-                check_board("%s-%s.kicad_pcb" % (prefix, method), method)
+                check_footprint("%s.pretty/%s-%s.kicad_mod" % (prefix, base, method), "%s-%s.gbr" % (prefix, method), table, method, scale, layer)
+                check_board("%s-%s.kicad_pcb" % (prefix, method), method, 4 if stripline else 2)
     if failures:
         print("%d failures" % len(failures))
         return 1

@@ -140,9 +140,12 @@ std::vector<double> checkOutline(const std::vector<Pt>& outline, const Expected&
 }
 
 // The vias: at each stub end a row spanning the whole width (outer pads flush with the edges),
-// evenly spaced no further apart than the pitch, and no via elsewhere.
+// evenly spaced no further apart than the pitch unless that would bring two holes within 0.25 mm
+// of laminate (then as many as keep them that far apart, one centred where two would not fit),
+// and no via elsewhere.
 void checkVias(const std::vector<Pt>& vias, const std::vector<double>& centres, const Expected& e, const Case& c,
                double tol, const std::string& where) {
+  const double closest = c.vias.drill + 0.25 / 25.4;  // between two holes' centres
   std::size_t found = 0;
   for (std::size_t k = 0; k < centres.size(); ++k) {
     for (const double side : {1.0, -1.0}) {
@@ -153,12 +156,23 @@ void checkVias(const std::vector<Pt>& vias, const std::vector<double>& centres, 
       std::sort(xs.begin(), xs.end());
       found += xs.size();
       const std::string stub = where + " stub " + std::to_string(k + 1) + (side > 0 ? " top" : " bottom");
-      ASSERT_GE(xs.size(), 2u) << stub << ": a row, not a single via";
+      const double spread = e.stubW[k] - c.vias.pad;  // between the outer centres
+      ASSERT_GE(xs.size(), 1u) << stub;
+      if (xs.size() == 1) {
+        EXPECT_NEAR(xs.front(), centres[k], tol) << stub << ": one via, centred";
+        EXPECT_LT(spread, closest + tol) << stub << ": one via where two would fit";
+        continue;
+      }
       EXPECT_NEAR(xs.front(), centres[k] - e.stubW[k] / 2 + c.vias.pad / 2, tol) << stub;
       EXPECT_NEAR(xs.back(), centres[k] + e.stubW[k] / 2 - c.vias.pad / 2, tol) << stub;
-      const double spacing = (xs.back() - xs.front()) / static_cast<double>(xs.size() - 1);
-      EXPECT_LE(spacing, c.vias.pitch + tol) << stub;
-      EXPECT_GT(spacing, c.vias.pitch * (xs.size() - 2) / (xs.size() - 1) - tol) << stub << ": no more vias than needed";
+      const double n = static_cast<double>(xs.size());
+      const double spacing = (xs.back() - xs.front()) / (n - 1);
+      EXPECT_GE(spacing, closest - tol) << stub << ": holes within 0.25 mm of each other";
+      if (spacing > c.vias.pitch + tol) {
+        EXPECT_LT(spread / n, closest + tol) << stub << ": one more via would have kept the pitch";
+      } else {
+        EXPECT_GT(spacing, c.vias.pitch * (n - 2) / (n - 1) - tol) << stub << ": no more vias than needed";
+      }
       for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], spacing, tol) << stub;
     }
   }
@@ -341,12 +355,26 @@ TEST(LayoutRefusals, OneLineAndNothingWritten) {
       {{"--microstrip", "--f0", "1", "--bw", "0.3"}, "--f0: the Matthaei copper reaches 4259.8 inch"},
       {{"--microstrip", "--via-drill", "2e-12", "--via-pad", "3e-12", "--via-pitch", "4e-12"},
        "--via-drill: 2e-12 inch is below the smallest drill, 0.000393701 inch"},
-      {{"--microstrip", "--mm", "--via-drill", "0.01", "--via-pad", "0.011", "--via-pitch", "0.011"},
-       "--via-pitch: puts 1129 vias across the end of Matthaei stub 2 (12.410445 mm), more than the 1000 a row may "
-       "hold"},
+      {{"--microstrip", "--mm", "--h", "0.8", "--f0", "120", "--bw", "36", "--n", "3", "--feed-length", "120",
+        "--via-drill", "0.01", "--via-pad", "0.011", "--via-pitch", "0.011"},
+       "--via-pitch: puts 1042 vias across the end of Matthaei stub 2 (270.910886 mm), more than the 1000 a row "
+       "may hold"},
       {{"--microstrip", "--f0", "20000", "--bw", "6000", "--h", "0.0047", "--via-pad", "0.003", "--via-drill", "0.002",
         "--via-pitch", "0.004", "--feed-length", "38", "--openems", "D"},
-       "--openems: the matthaei simulation would need 350092176 cells, more than the 100000000 a simulation may have"},
+       "--openems: the matthaei simulation would need 349797180 cells, more than the 100000000 a simulation may have"},
+      // The test board: its options only with it, a margin too narrow for the fence, launches
+      // that would reach the end stubs, a stripline too thin for KiCad's fourth layer.
+      {{"--microstrip", "--fence-pitch", "3"}, "--fence-pitch: is an option of the test board: give --board or --kicad"},
+      {{"--microstrip", "--board", "--board-margin", "1", "--mm"},
+       "--board-margin: 1 mm leaves no room for the via fence and its gap to the Matthaei copper: give at least 2.4 mm"},
+      {{"--microstrip", "--kicad", "--feed-length", "0.2"},
+       "--feed-length: the Matthaei launches reach 0.137795 inch from the ports, within their gap of the end stubs "
+       "(0.0925519 inch away): give a longer --feed-length"},
+      {{"--microstrip", "--board", "--mm", "--fence-inset", "0.3"},
+       "--fence-inset: 0.3 mm puts the fence's pads beyond the ground planes: give at least 0.65 mm"},
+      {{"--stripline", "--h", "0.004", "--kicad"},
+       "--kicad: a stripline board in KiCad has a fourth copper layer, left empty between the strip and the lower "
+       "ground: B must exceed 3 T"},
       // --openems removes the results in its folders: not those the compensation reads.
       {{"--microstrip", "--compensate-em", "D", "--openems", "D"},
        "--openems: 'D' is the folder --compensate-em reads: writing the set-up there would remove the result fitted"},
