@@ -21,6 +21,8 @@ std::vector<Rect> stripRects(const Layout& l) {
   return r;
 }
 
+Rect grown(const Rect& r, double by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
+
 // The distance from a point to a rectangle (0 inside it).
 double distanceTo(const Point& p, const Rect& r) {
   const double dx = std::max({r.x0 - p.x, 0.0, p.x - r.x1});
@@ -50,8 +52,10 @@ std::variant<Board, BoardFault> buildBoard(const Layout& l, const BoardRule& rul
   b.port2 = l.feed2.x + l.feed2.length;
   const double pad = l.viaRule.pad;
   const double closest = l.viaRule.drill + MIN_HOLE_WEB;  // between the centres of two holes
-  // The fence's top and bottom rows must keep the launch gap from the highest copper.
-  const double needed = rule.fenceInset + pad / 2 + rule.launchGap;
+  // The fence's top and bottom rows (and in microstrip the frame around their pads) must keep the
+  // launch gap from the highest copper.
+  const double reachIn = rule.fenceInset + pad / 2 + (b.stripline ? 0.0 : FRAME_RING);
+  const double needed = reachIn + rule.launchGap;
   if (rule.margin < needed) {
     BoardFault f;
     f.kind = BoardFault::Kind::MARGIN_TOO_SMALL;
@@ -67,7 +71,8 @@ std::variant<Board, BoardFault> buildBoard(const Layout& l, const BoardRule& rul
 
   // The launches: the pads must stay the launch gap clear of the end stubs.
   const double inner = b.feedWidth / 2 + rule.launchGap;  // the pads' edge nearest the feed line
-  const double reach = rule.launchPad + rule.launchGap;
+  const double legs = b.stripline ? 0.0 : reachIn - rule.pullback;  // the frame's, along the ends
+  const double reach = std::max(rule.launchPad, legs) + rule.launchGap;
   const double room = std::min(l.stubs.front().x - l.stubs.front().width / 2 - b.port1,
                                b.port2 - (l.stubs.back().x + l.stubs.back().width / 2));
   if (reach > room) {
@@ -86,6 +91,24 @@ std::variant<Board, BoardFault> buildBoard(const Layout& l, const BoardRule& rul
       b.launchPads.push_back(r);
       for (const double x : evenly(r.x0 + pad / 2, r.x1 - pad / 2, l.viaRule.pitch, closest))
         b.launchVias.push_back({x, (r.y0 + r.y1) / 2});
+    }
+  }
+
+  // The frame: each U runs along the top (bottom) edge and down (up) the ends to the launches'
+  // inner edge, `legs` wide; the launch check above keeps the ends' legs clear of the end stubs.
+  if (!b.stripline) {
+    const Rect e = grown(b.edges, -rule.pullback);
+    const double w = legs;
+    for (const double side : {1.0, -1.0}) {
+      const double outer = side * e.y1, innerY = side * (e.y1 - w), foot = side * inner;
+      b.frame.push_back({{e.x0, foot},
+                         {e.x0, outer},
+                         {e.x1, outer},
+                         {e.x1, foot},
+                         {e.x1 - w, foot},
+                         {e.x1 - w, innerY},
+                         {e.x0 + w, innerY},
+                         {e.x0 + w, foot}});
     }
   }
 

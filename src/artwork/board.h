@@ -12,6 +12,9 @@
 // - The fence: vias `fenceInset` from every edge, their centres at most `fencePitch` apart,
 //   leaving out those that would come within `launchGap` of the filter's copper, and those
 //   beside the ports, where the launches' own rows stand.
+// - Microstrip: a ground frame on the top along the edges, reaching FRAME_RING beyond the
+//   fence's pads, which the fence ties to the ground below (vias with nothing on top to join do
+//   not fence anything); it meets the launches' pads and leaves the feed lines their gap.
 #pragma once
 
 #include <optional>
@@ -35,6 +38,10 @@ struct BoardRule {
 inline constexpr BoardRule DEFAULT_BOARD{5.0 / MM_PER_INCH,  2.0 / MM_PER_INCH,  1.0 / MM_PER_INCH, 1.0 / MM_PER_INCH,
                                          2.5 / MM_PER_INCH,  0.25 / MM_PER_INCH, 0.05 / MM_PER_INCH, false};
 
+// How far the top ground frame of a microstrip board reaches beyond the fence's pads, inches:
+// 0.25 mm, a ring a board maker etches reliably around a pad.
+inline constexpr double FRAME_RING = 0.25 / MM_PER_INCH;
+
 // An axis-parallel rectangle, x0 < x1, y0 < y1.
 struct Rect {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -48,13 +55,16 @@ struct Board {
   std::vector<Point> launchVias; // the rows in the launch pads
   std::vector<Point> fence;      // along the edges
   std::vector<Rect> strips;      // the filter's copper as rectangles: feeds, lines, stubs with their pads
+  // Microstrip: the top ground frame, as two polygons, each a U of the top (or bottom) edge and
+  // the ends' edges down (up) to the launches' inner edge.
+  std::vector<std::vector<Point>> frame;
   bool stripline = false;
 };
 
 // Why a layout has no board.
 struct BoardFault {
   enum class Kind {
-    MARGIN_TOO_SMALL,     // `margin` leaves no room for the fence `limit` from the edge and the gap to the copper
+    MARGIN_TOO_SMALL,     // `margin` leaves no room for the fence (and frame) `limit` from the edge and the gap to the copper
     LAUNCH_REACHES_STUB,  // the launch pads, `length` from the port, come within the gap of the end stubs (`limit`)
   };
   Kind kind = Kind::MARGIN_TOO_SMALL;

@@ -73,6 +73,9 @@ std::string filterLayer(const Layout& l, const Board& b, const std::string& head
     g += "%TA.AperFunction,ComponentPad*%\n";
     for (const Rect& r : b.launchPads) g += region(corners(r), u);
     g += "%TD*%\n";
+    g += "%TA.AperFunction,Conductor*%\n";
+    for (const std::vector<Point>& f : b.frame) g += region(f, u);
+    g += "%TD*%\n";
   }
   g += viaPads(vias, l.viaRule.pad, u);
   g += "M02*\n";
@@ -295,12 +298,13 @@ std::string kicadRect(const Rect& r, const char* layer, const char* width) {
          ") (layer " + quoted(layer) + ") (width " + width + ") (fill none))\n";
 }
 
-std::string groundZone(const Rect& r, const char* layer) {
+std::string groundZone(const std::vector<Point>& polygon, const char* layer) {
   return "  (zone (net 1) (net_name \"GND\") (layer " + quoted(layer) +
          ") (hatch edge 0.508)\n    (connect_pads yes (clearance 0))\n    (min_thickness 0.2)\n"
          "    (fill yes (thermal_gap 0.5) (thermal_bridge_width 0.5))\n    (polygon " +
-         pts(corners(r)) + "))\n";
+         pts(polygon) + "))\n";
 }
+std::string groundZone(const Rect& r, const char* layer) { return groundZone(corners(r), layer); }
 
 // KiCad's copper layers from the top, and the dielectrics between them, inches. KiCad takes an
 // even number of copper layers: a stripline board (ground, strip, ground) is given a fourth,
@@ -411,6 +415,7 @@ std::string kicadBoard(const Layout& l, const Board& b, const BoardRule& rule, c
     p += groundZone(plane, "F.Cu");
   } else {
     for (const Rect& r : b.launchPads) p += groundZone(r, "F.Cu");
+    for (const std::vector<Point>& f : b.frame) p += groundZone(f, "F.Cu");
   }
   // The mask bared over the launches, as the fabrication set's mask layer does it (the filter's
   // copper is bared by the footprint).

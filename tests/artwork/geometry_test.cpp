@@ -301,6 +301,14 @@ TEST(TestBoard, EdgesLaunchesAndFenceOfTheWorkedExample) {
       }
       if (v.y > b.edges.y1 - 2 * r.fenceInset) topRow.push_back(v.x);
     }
+    // The top's ground frame: under every fence pad with a ring to spare, and the launch gap
+    // clear of the highest copper.
+    ASSERT_EQ(b.frame.size(), 2u);
+    ASSERT_EQ(b.frame[0].size(), 8u);
+    const double frameIn = b.frame[0][5].y;  // the U's inner edge along the top
+    EXPECT_EQ(b.frame[0][6].y, frameIn);
+    EXPECT_GE(frameIn - top, r.launchGap - 1e-12);
+    EXPECT_NEAR(frameIn, b.edges.y1 - r.fenceInset - l.viaRule.pad / 2 - FRAME_RING, 1e-12);
     std::sort(topRow.begin(), topRow.end());
     ASSERT_GE(topRow.size(), 2u);
     for (std::size_t i = 1; i < topRow.size(); ++i) EXPECT_LE(topRow[i] - topRow[i - 1], r.fencePitch + 1e-12);

@@ -127,6 +127,9 @@ def check_board(path, method, copper_layers):
         text = open(report).read()
         errors = text.count("Severity: error")
         check(errors == 0, where + ": KiCad's design-rule check reports %d errors:\n%s" % (errors, text))
+        # Every via joins ground on two layers: in microstrip the fence ties the top's frame down.
+        dangling = text.count("[via_dangling]")
+        check(dangling == 0, where + ": %d vias joined on one layer only" % dangling)
     else:
         print("note: this pcbnew has no WriteDRCReport; the design-rule check is left out")
 

@@ -366,7 +366,7 @@ TEST(LayoutRefusals, OneLineAndNothingWritten) {
       // that would reach the end stubs, a stripline too thin for KiCad's fourth layer.
       {{"--microstrip", "--fence-pitch", "3"}, "--fence-pitch: is an option of the test board: give --board or --kicad"},
       {{"--microstrip", "--board", "--board-margin", "1", "--mm"},
-       "--board-margin: 1 mm leaves no room for the via fence and its gap to the Matthaei copper: give at least 2.4 mm"},
+       "--board-margin: 1 mm leaves no room for the via fence and its gap to the Matthaei copper: give at least 2.65 mm"},
       {{"--microstrip", "--kicad", "--feed-length", "0.2"},
        "--feed-length: the Matthaei launches reach 0.137795 inch from the ports, within their gap of the end stubs "
        "(0.0925519 inch away): give a longer --feed-length"},
