@@ -114,15 +114,70 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   EXPECT_NE(script.find("AddMSLPort(1"), std::string::npos);
   EXPECT_NE(script.find("ref_plane_shift=PORT_LENGTH"), std::string::npos);
   EXPECT_NE(script.find("'PML_8', 'PEC', 'PML_8'"), std::string::npos);
-  // Run until the filter has stopped ringing (50 dB): cut at 40 dB, the ringing's tail leaves a
-  // ripple of 0.1 dB in |S21|.
-  EXPECT_NE(script.find("END_ENERGY = 1e-05\n"), std::string::npos);
 
   // The coarse grid is much smaller.
   fullwave::EmSettings coarse;
   coarse.coarse = true;
   EXPECT_LT(fullwave::emModel(l, r.fs, r.c, coarse).mesh.cells() * 3, m.mesh.cells());
-  EXPECT_NE(fullwave::emScript(fullwave::emModel(l, r.fs, r.c, coarse)).find("END_ENERGY = 0.0001\n"), std::string::npos);
+}
+
+// The run ends at a time the set-up fixes, never by the engine's energy check (which comes by the
+// wall clock): the time the circuit drawn needs to ring down by 50 dB (40 dB coarse), cut at 150
+// periods of f0. The worked example's ring-down is read here from its circuit's group delay at
+// the band edges, where the poles nearest the axis lie; a narrow band rings longer than the cut.
+TEST(EmModel, RunsForTheRingDownOfTheCircuitDrawn) {
+  const struct {
+    std::vector<std::string> design;
+    bool coarse;
+    double level;
+    bool cut;
+  } cases[] = {
+      {{"--microstrip"}, false, 50, false},
+      {{"--microstrip"}, true, 40, false},
+      {{"--microstrip", "--bw", "300", "--n", "7", "--h", "0.010"}, false, 50, true},
+  };
+  std::vector<double> periods;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.design.size() * 10 + c.coarse);
+    const response::Request r = response::parseRequest(c.design, cli::builtInDefaults());
+    artwork::LayoutRequest lr;
+    lr.fs = r.fs;
+    lr.c = r.c;
+    lr.methods = {circuit::Method::CRISTAL};
+    const artwork::Layout l = artwork::buildLayouts(lr).layouts.at(0);
+    WidthSearchState searches;
+    const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
+    const circuit::Circuit board = fullwave::boardCircuit(r.fs, r.c, l, system, searches).circuit;
+    fullwave::EmSettings s;
+    s.coarse = c.coarse;
+    fullwave::EmModel m = fullwave::emModel(l, r.fs, r.c, s);
+    fullwave::setRunLength(m, board);
+    // The delay at the band edges, the filter's longest: the run lasts the pulse and level/8.686
+    // of it.
+    double edgeDelay = 0;
+    for (const double f : {r.fs.flow, r.fs.fhigh}) {
+      for (const circuit::ResponsePoint& p : circuit::response(board, {f * 0.99, f, f * 1.01}))
+        edgeDelay = std::max(edgeDelay, p.delay * 1e-9 * r.fs.f0 * 1e6);
+    }
+    const double ring = fullwave::EM_PULSE_PERIODS + edgeDelay * c.level / 8.686;
+    EXPECT_EQ(m.runCut, c.cut);
+    if (c.cut) {
+      EXPECT_GT(ring, 150.0);
+      EXPECT_EQ(m.runPeriods, 150.0);
+    } else {
+      EXPECT_GE(m.runPeriods, ring * 0.98);
+      EXPECT_LE(m.runPeriods, ring * 1.25) << "the longest delay lies near the band edges";
+    }
+    const std::string script = fullwave::emScript(m);
+    EXPECT_NE(script.find("EndCriteria=0)"), std::string::npos) << "the energy check is off";
+    EXPECT_NE(script.find("fdtd.SetMaxTime(RUN_PERIODS / (F0 * 1e6))"), std::string::npos);
+    char value[80];
+    std::snprintf(value, sizeof value, "\nRUN_PERIODS = %.9g  #", m.runPeriods);
+    EXPECT_NE(script.find(value), std::string::npos) << value;
+    EXPECT_NE(script.find(c.cut ? "\nRUN_CUT = True" : "\nRUN_CUT = False"), std::string::npos);
+    periods.push_back(m.runPeriods);
+  }
+  EXPECT_LT(periods[1], periods[0]) << "the coarse run waits for 40 dB, not 50";
 }
 
 // Samples of the ideal circuit of the worked example, the frequencies scaled by `scale`.

@@ -235,12 +235,25 @@ struct FolderResult {
   SamplesResult em, circuit;
 };
 
+// Whether the log of a run says its time limit cut it before the ring-down it was set up for:
+// the script's own line, or (a script of an earlier release, which let the engine's energy check
+// end the run) the engine's warning naming its end criterion. A run without that check ends at
+// its time by design, and the engine's warning then names a criterion of -inf dB.
+bool runWasCut(const std::string& log) {
+  if (log.find("quendrix-em: the run is cut at its time limit") != std::string::npos) return true;
+  const std::string warning = "was reached before the end-criteria of ";
+  for (std::size_t at = log.find(warning); at != std::string::npos; at = log.find(warning, at + 1)) {
+    if (log.compare(at + warning.size(), 4, "-inf") != 0) return true;
+  }
+  return false;
+}
+
 // The table of one folder, with a caution when the engine's log says the run's time limit ended
 // it: the result then holds what still rang.
 std::string reportTable(const FolderResult& r) {
   std::string table = figureTable(r.setup, r.circuit.samples, r.em.samples, r.em.cells, r.em.seconds);
   const cli::FileText log = cli::readRegularFile(r.dir + "/openems.log", MAX_LOG_BYTES);
-  if (log.text.find("was reached before the end-criteria") != std::string::npos)
+  if (runWasCut(log.text))
     table.insert(table.find('\n') + 1, "# " + r.setup.method +
                                            ": the run reached its time limit before the energy in the box had "
                                            "fallen as far as asked; what still rang is cut off\n");
