@@ -610,9 +610,13 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   for (const char* m : {"matthaei", "cristal"})
     f.write(std::string("check/") + m + "/em-result.txt",
             resultFromTouchstone(readFile(f.dir / "check" / m / "circuit.s2p")));
-  // The engine's log says when the run's time limit ended it: the table says so too.
+  // The log says when the run's time limit cut it (the engine's warning naming its criterion, from
+  // a script that let the engine's energy check end the run): the table says so too. A run without
+  // that check ends at its time by design, and the engine's warning then names -inf dB.
   f.write("check/cristal/openems.log", "RunFDTD: Warning: Max. number of timesteps was reached before the "
                                        "end-criteria of -50dB was reached... \n");
+  f.write("check/matthaei/openems.log", "RunFDTD: Warning: Max. number of timesteps was reached before the "
+                                        "end-criteria of -infdB was reached... \n");
   r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("# Cristal: 7 cells, run time 1 s\n# Cristal: the run reached its time limit"), std::string::npos)
@@ -621,6 +625,11 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   EXPECT_NE(r.out.find("# Matthaei: 7 cells"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("# Cristal: 7 cells"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(+0.00 %)"), std::string::npos) << r.out;
+  // The script's own line when the ring-down was longer than the longest run.
+  f.write("check/matthaei/openems.log", "quendrix-em: the run is cut at its time limit, 150 periods of F0, before the "
+                                        "filter has rung down by 50 dB\n");
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+  EXPECT_NE(r.out.find("# Matthaei: the run reached its time limit"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_regular_file(f.dir / "check/cristal/em.s2p"));
   EXPECT_NE(readFile(f.dir / "check/cristal/em.svg").find("id=\"Cristal-board-S21\""), std::string::npos);
   EXPECT_NE(readFile(f.dir / "check/matthaei/em.svg").find("id=\"Matthaei-board-S21\""), std::string::npos);
@@ -848,9 +857,12 @@ TEST(EmPrograms, TheEngineRunsFromTheSetUpFolderAndLogsToAFileOfItsOwn) {
   standInEngine(f, "engine.sh", "echo engine ran; cp ../../good.txt em-result.txt");
   // A relative engine names the program from where quendrix-em is started, not from the folder
   // the engine runs in.
-  Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em"});
+  Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em", "--svg", "line.svg"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(readFile(line / "openems.log"), "engine ran\n");
+  // The plot beside em.s2p, and the one of --svg once the run is done.
+  EXPECT_NE(readFile(line / "em.svg").find("id=\"line-board-S21\""), std::string::npos);
+  EXPECT_NE(readFile(f.dir / "line.svg").find("id=\"line-board-S21\""), std::string::npos);
 
   // The log is written as a file of its own: a link in its place is replaced, not written
   // through, and a FIFO there is replaced, not opened (which would wait for a reader).
