@@ -52,7 +52,7 @@ using namespace quendrix::artwork;
 
 // How fine the simulation is: the default follows the rules above; coarse halves the resolution
 // (a twentieth of a wavelength, 0.3 mm at the edges, two cells across the substrate, the run
-// ended at 40 dB) for a quick look or a check of the set-up.
+// lasting a ring-down of 40 dB) for a quick look or a check of the set-up.
 struct EmSettings {
   bool coarse = false;
   double margin = 20.0;  // mm, beyond the copper in y and above the substrate
