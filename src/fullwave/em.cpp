@@ -72,7 +72,7 @@ EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, cons
   m.xMin = m.port1 - m.portLength;
   m.xMax = m.port2 + m.portLength;
   m.zMax = m.h + s.margin;
-  m.endEnergy = s.coarse ? 1e-4 : 1e-5;
+  m.endLevelDb = s.coarse ? 40.0 : 50.0;
   m.frequencies = checkFrequencies(m.f0);
   return m;
 }
@@ -238,9 +238,13 @@ const char* const SCRIPT_PROGRAM = R"PY(
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    fdtd = openEMS(NrTS=1000000, EndCriteria=END_ENERGY)
-    # A mode that rings on far below the filter's own response must not hold the run for hours.
-    fdtd.SetMaxTime(MAX_PERIODS / (F0 * 1e6))
+    # The run ends at RUN_PERIODS exactly: the energy check, which comes by the wall clock, is off,
+    # so that the last time step, and with it the result, depends on the set-up alone.
+    fdtd = openEMS(NrTS=1000000, EndCriteria=0)
+    fdtd.SetMaxTime(RUN_PERIODS / (F0 * 1e6))
+    if RUN_CUT:
+        print('quendrix-em: the run is cut at its time limit, %g periods of F0, before the filter has '
+              'rung down by %g dB' % (RUN_PERIODS, END_LEVEL_DB), flush=True)
     fdtd.SetGaussExcite(F0 * 1e6, F0 * 1e6)
     # Absorbing layers on every face but the ground plane, the box's bottom.
     fdtd.SetBoundaryCond(['PML_8', 'PML_8', 'PML_8', 'PML_8', 'PEC', 'PML_8'])
@@ -334,8 +338,10 @@ std::string scriptValues(const EmModel& m) {
   t += "MESH_X = " + list(m.mesh.x) + "\n";
   t += "MESH_Y = " + list(m.mesh.y) + "\n";
   t += "MESH_Z = " + list(m.mesh.z) + "\n";
-  t += "END_ENERGY = " + number(m.endEnergy) + "\n";
-  t += "MAX_PERIODS = " + number(m.maxPeriods) + "  # of F0: the longest run, in simulated time\n";
+  t += "END_LEVEL_DB = " + number(m.endLevelDb) + "  # the filter's ring-down the run lasts for\n";
+  t += "RUN_PERIODS = " + number(m.runPeriods) + "  # of F0: the run's simulated time, fixed by the set-up\n";
+  t += std::string("RUN_CUT = ") + (m.runCut ? "True" : "False") + "  # whether the ring-down is longer than " +
+       number(m.maxPeriods) + " periods, the longest run, and cut there\n";
   t += "FREQUENCIES = np.arange(1, " + std::to_string(FREQUENCY_STEPS + 1) + ") * (2 * F0 / " +
        std::to_string(FREQUENCY_STEPS) + ")\n";
   return t;
@@ -344,6 +350,21 @@ std::string scriptValues(const EmModel& m) {
 }  // namespace
 
 std::string emScript(const EmModel& m) { return scriptValues(m) + SCRIPT_PROGRAM; }
+
+void setRunLength(EmModel& m, const circuit::Circuit& c) {
+  // The longest group delay within the circuit's -3 dB band, on a grid ten times the check's.
+  const std::vector<double> f = circuit::sweepFrequencies(0.0, 2.0 * m.f0, 10 * FREQUENCY_STEPS + 1);
+  double tau = 0;  // ns
+  for (const circuit::ResponsePoint& p : circuit::response(c, f)) {
+    if (circuit::delayDefined(p) && p.s.s21Db >= -3.0 && std::isfinite(p.delay)) tau = std::max(tau, p.delay);
+  }
+  const double tauPeriods = tau * 1e-9 * m.f0 * 1e6;
+  const double ring = EM_PULSE_PERIODS + tauPeriods * m.endLevelDb / (20.0 * std::log10(std::exp(1.0)));
+  // A tenth of a period up: the script's value is what the engine runs to.
+  const double wanted = std::ceil(ring * 10.0) / 10.0;
+  m.runCut = wanted > m.maxPeriods;
+  m.runPeriods = std::min(wanted, m.maxPeriods);
+}
 
 std::string circuitTouchstone(const EmModel& m, const circuit::Circuit& c, const std::string& comment) {
   std::string t = "! Quendrix circuit response: " + comment + "\n";

@@ -18,12 +18,24 @@
 //   the copper's side, two thirds off it: the FDTD grid resolves the edge current's peak), no
 //   cell wider than a fortieth of the wavelength in the substrate at the highest frequency, and
 //   neighbouring cells within a ratio of 1.4; four cells across the substrate;
-// - the excitation is a Gaussian pulse covering 0 to 2·f0; the run ends when the energy in the
-//   box has fallen by 50 dB. The response is the Fourier transform of the ports' signals up to
-//   that end: at 40 dB the filter still rings, and the cut leaves a ripple of about 0.1 dB in
-//   |S21|, 1/T (about 90 MHz) from crest to crest, that would pass for the board's own. A mode
-//   that rings on far below the response (the energy stalling near -45 dB) ends the run after
-//   150 periods of f0 instead (50 ns at 3 GHz), where its remainder is a few hundredths of a dB.
+// - the excitation is a Gaussian pulse covering 0 to 2·f0; the response is the Fourier transform
+//   of the ports' signals up to the run's end, and that end is a time fixed by the set-up alone
+//   (runPeriods), so that the same drawing gives the same result to the bit on any machine,
+//   busy or idle: the engine's own energy check, which comes by the wall clock, is off. The time
+//   is the one the filter needs to ring down by 50 dB: at 40 dB the filter still rings, and the
+//   cut leaves a ripple of about 0.1 dB in |S21|, 1/T (about 90 MHz) from crest to crest, that
+//   would pass for the board's own. A ring-down longer than 150 periods of f0 (50 ns at 3 GHz) is
+//   cut there (the run's longest); the script then says so in its log.
+//
+// The ring-down (runPeriods): once the pulse is in, the energy in the box decays, in the end at
+// the rate of the circuit's pole nearest the jw axis. A pole of decay s (the field falling as
+// exp(-s·t)) lends the group delay a peak of 1/s at its resonance, and the other poles add to
+// it, so the longest group delay of the circuit within its -3 dB band, tau, bounds 1/s from
+// above. The energy, the field squared, falls by L dB in L/(20·log10(e))·(1/s) = L/8.686·(1/s),
+// so the run lasts the pulse and L/8.686·tau: by then the energy in the box has fallen by at
+// least L dB, with L = 50 dB (40 dB coarse), the criterion the engine's energy check ended the
+// run at before. The worked example's coarse runs bear it out: their energy falls at 1/s of
+// about 0.7·tau, and is some 10 dB below L when the run ends.
 #pragma once
 
 #include <string>
@@ -40,7 +52,7 @@ using namespace quendrix::artwork;
 
 // How fine the simulation is: the default follows the rules above; coarse halves the resolution
 // (a twentieth of a wavelength, 0.3 mm at the edges, two cells across the substrate, the run
-// ended at 40 dB) for a quick look or a check of the set-up.
+// lasting a ring-down of 40 dB) for a quick look or a check of the set-up.
 struct EmSettings {
   bool coarse = false;
   double margin = 20.0;  // mm, beyond the copper in y and above the substrate
@@ -82,8 +94,10 @@ struct EmModel {
   double portLength = 0;      // the port section beyond each artwork port
   double feedShift = 0, measurementShift = 0;  // from the box's end, along the port section
   EmMesh mesh;
-  double endEnergy = 1e-5;    // the run ends when the energy in the box has fallen to this fraction,
-  double maxPeriods = 150;    // or after this many periods of f0 of simulated time
+  double endLevelDb = 50;     // the ring-down the run waits for, dB (40 coarse)
+  double maxPeriods = 150;    // the longest run, periods of f0 of simulated time
+  double runPeriods = 150;    // the run's simulated time, periods of f0: setRunLength sets it
+  bool runCut = false;        // the ring-down is longer than maxPeriods: the run is cut there
   std::vector<double> frequencies;  // MHz, where the S-parameters are computed: checkFrequencies(f0)
 };
 
@@ -94,6 +108,14 @@ EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, co
 // port to port: the check of the whole path from artwork to Touchstone file (its |S21| is 0 dB
 // less the line's small losses, its |S11| far below -20 dB).
 EmModel emLineModel(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s);
+
+// The run's length (runPeriods, runCut) from the ring-down of circuit c, the circuit the board was
+// drawn for (see above): its group delay at 10 times the check's frequencies over 0 to 2·f0.
+void setRunLength(EmModel& m, const circuit::Circuit& c);
+
+// The Gaussian pulse's length, periods of f0: the engine's pulse covering 0 to 2·f0 lasts
+// 2·9/(2·pi) periods of its half-width f0.
+inline constexpr double EM_PULSE_PERIODS = 9.0 / 3.14159265358979323846;
 
 // The script for openEMS's Python interface that builds and runs the simulation in the folder
 // it lies in and writes em-result.txt there (EM_RESULT).
@@ -121,5 +143,6 @@ inline constexpr const char* EM_SETUP = "em-setup.txt";
 inline constexpr const char* EM_RESULT = "em-result.txt";
 inline constexpr const char* EM_CIRCUIT = "circuit.s2p";
 inline constexpr const char* EM_TOUCHSTONE = "em.s2p";
+inline constexpr const char* EM_PLOT = "em.svg";  // beside em.s2p: the circuit and the board drawn together
 
 }  // namespace quendrix::fullwave

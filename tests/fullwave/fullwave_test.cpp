@@ -22,6 +22,8 @@
 #include "fullwave/tuning.h"
 #include "fullwave/em.h"
 #include "fullwave/check.h"
+#include "em/plot.h"
+#include "file_readers.h"
 #include "program_runs.h"
 #include "worked_board.h"
 
@@ -114,15 +116,70 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   EXPECT_NE(script.find("AddMSLPort(1"), std::string::npos);
   EXPECT_NE(script.find("ref_plane_shift=PORT_LENGTH"), std::string::npos);
   EXPECT_NE(script.find("'PML_8', 'PEC', 'PML_8'"), std::string::npos);
-  // Run until the filter has stopped ringing (50 dB): cut at 40 dB, the ringing's tail leaves a
-  // ripple of 0.1 dB in |S21|.
-  EXPECT_NE(script.find("END_ENERGY = 1e-05\n"), std::string::npos);
 
   // The coarse grid is much smaller.
   fullwave::EmSettings coarse;
   coarse.coarse = true;
   EXPECT_LT(fullwave::emModel(l, r.fs, r.c, coarse).mesh.cells() * 3, m.mesh.cells());
-  EXPECT_NE(fullwave::emScript(fullwave::emModel(l, r.fs, r.c, coarse)).find("END_ENERGY = 0.0001\n"), std::string::npos);
+}
+
+// The run ends at a time the set-up fixes, never by the engine's energy check (which comes by the
+// wall clock): the time the circuit drawn needs to ring down by 50 dB (40 dB coarse), cut at 150
+// periods of f0. The worked example's ring-down is read here from its circuit's group delay at
+// the band edges, where the poles nearest the axis lie; a narrow band rings longer than the cut.
+TEST(EmModel, RunsForTheRingDownOfTheCircuitDrawn) {
+  const struct {
+    std::vector<std::string> design;
+    bool coarse;
+    double level;
+    bool cut;
+  } cases[] = {
+      {{"--microstrip"}, false, 50, false},
+      {{"--microstrip"}, true, 40, false},
+      {{"--microstrip", "--bw", "300", "--n", "7", "--h", "0.010"}, false, 50, true},
+  };
+  std::vector<double> periods;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.design.size() * 10 + c.coarse);
+    const response::Request r = response::parseRequest(c.design, cli::builtInDefaults());
+    artwork::LayoutRequest lr;
+    lr.fs = r.fs;
+    lr.c = r.c;
+    lr.methods = {circuit::Method::CRISTAL};
+    const artwork::Layout l = artwork::buildLayouts(lr).layouts.at(0);
+    WidthSearchState searches;
+    const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
+    const circuit::Circuit board = fullwave::boardCircuit(r.fs, r.c, l, system, searches).circuit;
+    fullwave::EmSettings s;
+    s.coarse = c.coarse;
+    fullwave::EmModel m = fullwave::emModel(l, r.fs, r.c, s);
+    fullwave::setRunLength(m, board);
+    // The delay at the band edges, the filter's longest: the run lasts the pulse and level/8.686
+    // of it.
+    double edgeDelay = 0;
+    for (const double f : {r.fs.flow, r.fs.fhigh}) {
+      for (const circuit::ResponsePoint& p : circuit::response(board, {f * 0.99, f, f * 1.01}))
+        edgeDelay = std::max(edgeDelay, p.delay * 1e-9 * r.fs.f0 * 1e6);
+    }
+    const double ring = fullwave::EM_PULSE_PERIODS + edgeDelay * c.level / 8.686;
+    EXPECT_EQ(m.runCut, c.cut);
+    if (c.cut) {
+      EXPECT_GT(ring, 150.0);
+      EXPECT_EQ(m.runPeriods, 150.0);
+    } else {
+      EXPECT_GE(m.runPeriods, ring * 0.98);
+      EXPECT_LE(m.runPeriods, ring * 1.25) << "the longest delay lies near the band edges";
+    }
+    const std::string script = fullwave::emScript(m);
+    EXPECT_NE(script.find("EndCriteria=0)"), std::string::npos) << "the energy check is off";
+    EXPECT_NE(script.find("fdtd.SetMaxTime(RUN_PERIODS / (F0 * 1e6))"), std::string::npos);
+    char value[80];
+    std::snprintf(value, sizeof value, "\nRUN_PERIODS = %.9g  #", m.runPeriods);
+    EXPECT_NE(script.find(value), std::string::npos) << value;
+    EXPECT_NE(script.find(c.cut ? "\nRUN_CUT = True" : "\nRUN_CUT = False"), std::string::npos);
+    periods.push_back(m.runPeriods);
+  }
+  EXPECT_LT(periods[1], periods[0]) << "the coarse run waits for 40 dB, not 50";
 }
 
 // Samples of the ideal circuit of the worked example, the frequencies scaled by `scale`.
@@ -149,6 +206,116 @@ EmSetup workedSetup() {
   b.ripple = 0.1;
   return b;
 }
+
+#ifdef QUENDRIX_HAVE_EXPAT
+using circuit::testing::parseXml;
+using circuit::testing::polylinePoints;
+using circuit::testing::XmlDocument;
+using circuit::testing::XmlElement;
+
+const XmlElement* elementById(const XmlDocument& d, const std::string& id) {
+  for (const XmlElement& e : d.elements) {
+    auto it = e.attributes.find("id");
+    if (it != e.attributes.end() && it->second == id) return &e;
+  }
+  return nullptr;
+}
+
+// Every coordinate of every element (x, y, x1..y2, a rectangle's far corner, a polyline's
+// points) within the root's view box.
+void expectWithinViewBox(const XmlDocument& d) {
+  ASSERT_FALSE(d.elements.empty());
+  std::istringstream box(d.elements.front().attributes.at("viewBox"));
+  double x0, y0, w, h;
+  ASSERT_TRUE(box >> x0 >> y0 >> w >> h);
+  auto inside = [&](double x, double y, const std::string& what) {
+    EXPECT_TRUE(x >= x0 && x <= x0 + w && y >= y0 && y <= y0 + h) << what << " at " << x << "," << y;
+  };
+  for (const XmlElement& e : d.elements) {
+    const auto& a = e.attributes;
+    auto at = [&](const char* k) { return std::stod(a.at(k)); };
+    if (a.count("x") && a.count("y")) inside(at("x"), at("y"), e.name + " " + e.text);
+    if (a.count("width") && a.count("x")) inside(at("x") + at("width"), at("y") + at("height"), e.name);
+    if (a.count("x1")) {
+      inside(at("x1"), at("y1"), e.name);
+      inside(at("x2"), at("y2"), e.name);
+    }
+    if (a.count("points"))
+      for (const auto& [x, y] : polylinePoints(a.at("points"))) inside(x, y, a.at("id"));
+  }
+}
+
+// The picture of the check: well-formed SVG, one panel a folder in the order given, each with the
+// circuit's and the board's |S21| and |S11| through every frequency inside the panel's frame, the
+// band edges and the skirt with its mirror image marked where the curves pass them (the line check
+// has no band), and nothing outside the view box.
+TEST(EmPlot, DrawsCircuitAndBoardOfEachMethodWithTheBandMarked) {
+  std::vector<em::EmPlotPanel> panels;
+  for (const auto m : {circuit::Method::MATTHAEI, circuit::Method::CRISTAL}) {
+    EmSetup b = workedSetup();
+    b.method = circuit::methodName(m);
+    panels.push_back({b, idealSamples(m, 1.0), idealSamples(m, 1.01)});
+  }
+  EmSetup line = workedSetup();
+  line.method = "line";
+  line.filter = false;
+  std::vector<Sample> through;
+  for (int k = 1; k <= 800; ++k) through.push_back({7.5 * k, Complex(0.01, 0), Complex(0, -1)});
+  panels.push_back({line, through, through});
+
+  const XmlDocument d = parseXml(em::emPlot(panels));
+  ASSERT_TRUE(d.wellFormed) << d.error;
+  EXPECT_EQ(d.elements.front().name, "svg");
+  EXPECT_EQ(d.elements.front().attributes.at("xmlns"), "http://www.w3.org/2000/svg");
+  expectWithinViewBox(d);
+
+  std::vector<const XmlElement*> frames;
+  for (const XmlElement& e : d.elements)
+    if (e.name == "rect" && e.attributes.count("stroke")) frames.push_back(&e);
+  ASSERT_EQ(frames.size(), 3u);
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    const std::string id = i == 2 ? "line" : panels[i].setup.method;
+    SCOPED_TRACE(id);
+    const XmlElement& frame = *frames[i];
+    const double left = std::stod(frame.attributes.at("x")), top = std::stod(frame.attributes.at("y"));
+    const double right = left + std::stod(frame.attributes.at("width"));
+    const double bottom = top + std::stod(frame.attributes.at("height"));
+    if (i > 0) {
+      EXPECT_GT(top, std::stod(frames[i - 1]->attributes.at("y")) + 400) << "one panel below the other";
+    }
+    std::vector<std::pair<double, double>> boardS21;
+    for (const char* curve : {"-circuit-S21", "-circuit-S11", "-board-S21", "-board-S11"}) {
+      const XmlElement* c = elementById(d, id + curve);
+      ASSERT_NE(c, nullptr) << curve;
+      const auto xy = polylinePoints(c->attributes.at("points"));
+      ASSERT_EQ(xy.size(), 800u) << curve;
+      for (const auto& [x, y] : xy) {
+        EXPECT_TRUE(x >= left - 0.01 && x <= right + 0.01 && y >= top - 0.01 && y <= bottom + 0.01) << curve;
+      }
+      if (std::string(curve) == "-board-S21") boardS21 = xy;
+    }
+    // Frequency 0 to 2·f0 across the frame: the last point at its right side.
+    EXPECT_NEAR(boardS21.back().first, right, 0.01);
+    const XmlElement* marks = elementById(d, id + "-marks");
+    if (i == 2) {
+      EXPECT_EQ(marks, nullptr) << "the line check has no band";
+      continue;
+    }
+    ASSERT_NE(marks, nullptr);
+    // The markers, vertical dashed lines within this panel, at flow, fhigh, skirt and mirror:
+    // the sweep's points 340, 460, 480 and 320 (7.5 MHz apart, from 7.5 MHz).
+    std::vector<double> xs;
+    for (const XmlElement& e : d.elements)
+      if (e.name == "line" && e.attributes.count("stroke-dasharray") && e.attributes.at("x1") == e.attributes.at("x2") &&
+          std::stod(e.attributes.at("y1")) == top && std::stod(e.attributes.at("y2")) == bottom)
+        xs.push_back(std::stod(e.attributes.at("x1")));
+    ASSERT_EQ(xs.size(), 4u);
+    for (const std::size_t k : {340u, 460u, 480u, 320u})
+      EXPECT_TRUE(std::any_of(xs.begin(), xs.end(), [&](double x) { return std::fabs(x - boardS21[k - 1].first) < 0.011; }))
+          << "a marker at " << 7.5 * k << " MHz";
+  }
+}
+#endif
 
 TEST(EmFigures, ReadTheBandOfAFilterAndFollowItsShift) {
   const EmSetup b = workedSetup();
@@ -443,9 +610,13 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   for (const char* m : {"matthaei", "cristal"})
     f.write(std::string("check/") + m + "/em-result.txt",
             resultFromTouchstone(readFile(f.dir / "check" / m / "circuit.s2p")));
-  // The engine's log says when the run's time limit ended it: the table says so too.
+  // The log says when the run's time limit cut it (the engine's warning naming its criterion, from
+  // a script that let the engine's energy check end the run): the table says so too. A run without
+  // that check ends at its time by design, and the engine's warning then names -inf dB.
   f.write("check/cristal/openems.log", "RunFDTD: Warning: Max. number of timesteps was reached before the "
                                        "end-criteria of -50dB was reached... \n");
+  f.write("check/matthaei/openems.log", "RunFDTD: Warning: Max. number of timesteps was reached before the "
+                                        "end-criteria of -infdB was reached... \n");
   r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("# Cristal: 7 cells, run time 1 s\n# Cristal: the run reached its time limit"), std::string::npos)
@@ -454,7 +625,28 @@ TEST(EmPrograms, LayoutWritesTheSimulationAndEmReportsIt) {
   EXPECT_NE(r.out.find("# Matthaei: 7 cells"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("# Cristal: 7 cells"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("(+0.00 %)"), std::string::npos) << r.out;
+  // The script's own line when the ring-down was longer than the longest run.
+  f.write("check/matthaei/openems.log", "quendrix-em: the run is cut at its time limit, 150 periods of F0, before the "
+                                        "filter has rung down by 50 dB\n");
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "check"});
+  EXPECT_NE(r.out.find("# Matthaei: the run reached its time limit"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_regular_file(f.dir / "check/cristal/em.s2p"));
+  EXPECT_NE(readFile(f.dir / "check/cristal/em.svg").find("id=\"Cristal-board-S21\""), std::string::npos);
+  EXPECT_NE(readFile(f.dir / "check/matthaei/em.svg").find("id=\"Matthaei-board-S21\""), std::string::npos);
+
+  // --svg: the plots of every folder on one page; the last of a repeated option counts. A folder
+  // in its place is refused before anything is read or written.
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "--svg", "first.svg", "check", "--svg=both.svg"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(f.dir / "first.svg"));
+  const std::string both = readFile(f.dir / "both.svg");
+  for (const char* id : {"Matthaei-circuit-S21", "Matthaei-board-S11", "Cristal-circuit-S11", "Cristal-board-S21"})
+    EXPECT_NE(both.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
+  fs::remove(f.dir / "check/cristal/em.svg");
+  r = runIn(f, QUENDRIX_EM_BINARY, {"--report", "--svg", "check", "check"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("quendrix-em: --svg: cannot write check: it is a folder"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(f.dir / "check/cristal/em.svg"));
 
   // A board that behaves as its circuit has no junction effect: the fit draws the design's lengths,
   // but for the tuning for the band, which takes up the 0.07 % the physical c moves the circuit
@@ -665,9 +857,12 @@ TEST(EmPrograms, TheEngineRunsFromTheSetUpFolderAndLogsToAFileOfItsOwn) {
   standInEngine(f, "engine.sh", "echo engine ran; cp ../../good.txt em-result.txt");
   // A relative engine names the program from where quendrix-em is started, not from the folder
   // the engine runs in.
-  Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em"});
+  Result r = runIn(f, QUENDRIX_EM_BINARY, {"--python", "./engine.sh", "em", "--svg", "line.svg"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(readFile(line / "openems.log"), "engine ran\n");
+  // The plot beside em.s2p, and the one of --svg once the run is done.
+  EXPECT_NE(readFile(line / "em.svg").find("id=\"line-board-S21\""), std::string::npos);
+  EXPECT_NE(readFile(f.dir / "line.svg").find("id=\"line-board-S21\""), std::string::npos);
 
   // The log is written as a file of its own: a link in its place is replaced, not written
   // through, and a FIFO there is replaced, not opened (which would wait for a reader).
@@ -744,6 +939,8 @@ TEST(EmPrograms, RefusalsAndAMissingEngine) {
       {QUENDRIX_EM_BINARY, {}, 2, "DIR: the folder quendrix-layout --openems wrote is needed"},
       {QUENDRIX_EM_BINARY, {"."}, 1, "holds no simulation of quendrix-layout --openems"},
       {QUENDRIX_EM_BINARY, {"--report", ""}, 2, "quendrix-em: DIR: is empty: give the folder quendrix-layout --openems wrote"},
+      {QUENDRIX_EM_BINARY, {"--report", "x", "--svg"}, 2, "quendrix-em: --svg: needs a value"},
+      {QUENDRIX_EM_BINARY, {"--report", "--svg=", "x"}, 2, "quendrix-em: --svg: needs a file name"},
   };
   for (const auto& c : cases) {
     const Result r = runIn(f, c.binary, c.args);

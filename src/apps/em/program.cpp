@@ -21,6 +21,7 @@
 #include "cli/files.h"
 #include "cli/options.h"
 #include "cli/placement.h"
+#include "em/plot.h"
 #include "fullwave/em.h"
 #include "fullwave/check.h"
 
@@ -213,6 +214,7 @@ void runSimulation(const std::string& dir, const EmSetup& setup, const std::stri
   const std::string resultPath = dir + "/" + EM_RESULT;
   removeIfThere(resultPath);
   removeIfThere(dir + "/" + EM_TOUCHSTONE);
+  removeIfThere(dir + "/" + EM_PLOT);
   std::fprintf(stderr, "quendrix-em: %s: running openEMS on %lld cells (its output goes to %s/openems.log)\n",
                dir.c_str(), setup.cells, dir.c_str());
   // The script writes its result as em-result.txt.partial-PID and renames it when whole.
@@ -235,12 +237,25 @@ struct FolderResult {
   SamplesResult em, circuit;
 };
 
+// Whether the log of a run says its time limit cut it before the ring-down it was set up for:
+// the script's own line, or (a script of an earlier release, which let the engine's energy check
+// end the run) the engine's warning naming its end criterion. A run without that check ends at
+// its time by design, and the engine's warning then names a criterion of -inf dB.
+bool runWasCut(const std::string& log) {
+  if (log.find("quendrix-em: the run is cut at its time limit") != std::string::npos) return true;
+  const std::string warning = "was reached before the end-criteria of ";
+  for (std::size_t at = log.find(warning); at != std::string::npos; at = log.find(warning, at + 1)) {
+    if (log.compare(at + warning.size(), 4, "-inf") != 0) return true;
+  }
+  return false;
+}
+
 // The table of one folder, with a caution when the engine's log says the run's time limit ended
 // it: the result then holds what still rang.
 std::string reportTable(const FolderResult& r) {
   std::string table = figureTable(r.setup, r.circuit.samples, r.em.samples, r.em.cells, r.em.seconds);
   const cli::FileText log = cli::readRegularFile(r.dir + "/openems.log", MAX_LOG_BYTES);
-  if (log.text.find("was reached before the end-criteria") != std::string::npos)
+  if (runWasCut(log.text))
     table.insert(table.find('\n') + 1, "# " + r.setup.method +
                                            ": the run reached its time limit before the energy in the box had "
                                            "fallen as far as asked; what still rang is cut off\n");
@@ -276,8 +291,18 @@ FolderResult checkFolder(const std::string& dir, bool report, const std::string&
   return r;
 }
 
-// The folders' em.s2p files and their tables on standard output, all together.
-void writeResults(const std::vector<FolderResult>& results) {
+EmPlotPanel plotPanel(const FolderResult& r) { return {r.setup, r.circuit.samples, r.em.samples}; }
+
+// The picture of every folder's result, one panel each, for --svg.
+cli::Output wholePlot(const std::vector<FolderResult>& results, const std::string& name) {
+  std::vector<EmPlotPanel> panels;
+  for (const FolderResult& r : results) panels.push_back(plotPanel(r));
+  return {name, emPlot(panels), "--svg"};
+}
+
+// The folders' em.s2p and em.svg files, the picture of them all for --svg when `svg` is given,
+// and their tables on standard output, all together.
+void writeResults(const std::vector<FolderResult>& results, const std::optional<std::string>& svg) {
   try {
     std::vector<cli::Output> outputs;
     std::string tables;
@@ -285,8 +310,11 @@ void writeResults(const std::vector<FolderResult>& results) {
       const std::string comment = r.setup.filter ? r.setup.method + " artwork" : "the line check";
       const std::string name = r.dir + "/" + EM_TOUCHSTONE;
       outputs.push_back({name, touchstone(r.em.samples, r.setup.z0, comment), name});
+      const std::string plot = r.dir + "/" + EM_PLOT;
+      outputs.push_back({plot, emPlot({plotPanel(r)}), plot});
       tables += reportTable(r);
     }
+    if (svg) outputs.push_back(wholePlot(results, *svg));
     cli::Placement placement(std::move(outputs));
     cli::writeStandardOutput(tables);
     placement.complete();
@@ -298,7 +326,7 @@ void writeResults(const std::vector<FolderResult>& results) {
 }  // namespace
 
 std::string emHelp() {
-  return "Usage: quendrix-em [--report] [--python PYTHON] DIR\n"
+  return "Usage: quendrix-em [--report] [--python PYTHON] [--svg FILE] DIR\n"
          "\n"
          "The full-wave check of a Quendrix artwork: runs the openEMS simulations that\n"
          "quendrix-layout --openems DIR wrote (DIR/matthaei, DIR/cristal, DIR/line, or DIR itself),\n"
@@ -308,11 +336,15 @@ std::string emHelp() {
          "the smallest return loss over the design's band; the loss at the skirt frequency and at its\n"
          "mirror image about f0. For the line check (--em-line): the largest departure of |S21| from\n"
          "0 dB and the largest |S11|. Each table gives the cell count and the engine's run time.\n"
+         "Beside each em.s2p goes em.svg, a plot of |S21| and |S11| in dB of the circuit and of the\n"
+         "simulated board together, with the band edges and the skirt (and its mirror image) marked.\n"
          "\n"
          "  --report             read the results already in DIR; run nothing. Every folder is read\n"
          "                       and judged before anything is written\n"
          "  --python PYTHON      the python that has openEMS's interface [python3, else /usr/bin/python3];\n"
          "                       a relative path is taken from the folder quendrix-em starts in\n"
+         "  --svg FILE           write the plots of every folder, one below the other, to FILE as well;\n"
+         "                       it is put in place once every folder's result is\n"
          "  --help               show this text\n"
          "\n"
          "openEMS comes from Debian's (or Ubuntu's) packages openems and python3-openems. A simulation's\n"
@@ -320,15 +352,16 @@ std::string emHelp() {
          "file there is replaced). The engine runs in a process group of its own: a stop signal to\n"
          "quendrix-em (INT, TERM, HUP) is passed on to it, and quendrix-em stops once it has ended.\n"
          "\n"
-         "Only a result this run wrote, whole and passive, is taken: em-result.txt and em.s2p are\n"
-         "removed before the engine starts, and a run that fails, writes no result, or writes one\n"
+         "Only a result this run wrote, whole and passive, is taken: em-result.txt, em.s2p and em.svg\n"
+         "are removed before the engine starts, and a run that fails, writes no result, or writes one\n"
          "without the set-up's 800 frequencies (2*f0/800 apart up to 2*f0), cut short, with a value\n"
          "not finite, or with |S11|^2 + |S21|^2 above 1.025 (the engine's de-embedding error, a few\n"
          "hundredths of a dB, allowed twice over) is refused and its result removed. DIR must not\n"
          "be empty.\n"
          "\n"
-         "--python takes its value as --python PYTHON or as --python=PYTHON; given more than once, its\n"
-         "last value counts. One DIR only.\n"
+         "--python and --svg take their values as --python PYTHON or as --python=PYTHON; given more than\n"
+         "once, the last value counts. No output may take the place of the file standard output goes\n"
+         "to, or of Quendrix.DEF. One DIR only.\n"
          "\n"
          "Exit status: 0 when every check ran, 1 when one could not (no openEMS, a failed simulation, a\n"
          "result missing, not whole or not passive, a file that cannot be read or written), 2 for a\n"
@@ -336,7 +369,7 @@ std::string emHelp() {
 }
 
 EmArguments parseEmArguments(const std::vector<std::string>& args) {
-  static const cli::KnownOption OPTIONS[] = {{"--report", false}, {"--python", true}};
+  static const cli::KnownOption OPTIONS[] = {{"--report", false}, {"--python", true}, {"--svg", true}};
   EmArguments given;
   std::optional<std::string> dir;
   for (const cli::Argument& a : cli::scanArguments(args, OPTIONS)) {
@@ -349,6 +382,10 @@ EmArguments parseEmArguments(const std::vector<std::string>& args) {
       dir = a.text;
     } else if (a.name == "--report") {
       given.report = true;
+    } else if (a.name == "--svg") {
+      if (a.fault == cli::Argument::Fault::NEEDS_VALUE) throw OptionError{"--svg", "needs a value"};
+      if (a.value.empty()) throw OptionError{"--svg", "needs a file name"};
+      given.svg = a.value;
     } else {
       if (a.fault == cli::Argument::Fault::NEEDS_VALUE) throw OptionError{"--python", "needs a value"};
       given.python = a.value;
@@ -374,9 +411,12 @@ int emMain(const std::vector<std::string>& args) {
     // No result may take the place of the file standard output goes to, or of the defaults file:
     // refused before anything runs or is written.
     for (const std::string& f : folders) {
-      const std::string name = f + "/" + EM_TOUCHSTONE;
-      cli::refuseProtected({name, "", name}, {cli::Way::REPLACE, cli::followLinks(name)});
+      for (const char* file : {EM_TOUCHSTONE, EM_PLOT}) {
+        const std::string name = f + "/" + file;
+        cli::refuseProtected({name, "", name}, {cli::Way::REPLACE, cli::followLinks(name)});
+      }
     }
+    if (given.svg) cli::refuseProtected({*given.svg, "", "--svg"}, cli::destinationOf({*given.svg, "", "--svg"}));
     std::string pythonFound;
     if (!report) {
       const std::optional<std::string> p = findPython(python);
@@ -388,9 +428,18 @@ int emMain(const std::vector<std::string>& args) {
     std::vector<FolderResult> results;
     for (const std::string& f : folders) {
       results.push_back(checkFolder(f, report, pythonFound));
-      if (!report) writeResults({results.back()});
+      if (!report) writeResults({results.back()}, std::nullopt);
     }
-    if (report) writeResults(results);
+    if (report) {
+      writeResults(results, given.svg);
+    } else if (given.svg) {
+      try {
+        cli::Placement placement({wholePlot(results, *given.svg)});
+        placement.complete();
+      } catch (const OptionError& e) {
+        throw CheckError{e.option + ": " + e.what};
+      }
+    }
     return 0;
   } catch (const OptionError& e) {
     std::fprintf(stderr, "quendrix-em: %s: %s\n", e.option.c_str(), e.what.c_str());

@@ -10,10 +10,11 @@ namespace quendrix::em {
 
 std::string emHelp();
 
-// The command line: the folder, --report and --python.
+// The command line: the folder, --report, --python and --svg.
 struct EmArguments {
   bool report = false;
   std::optional<std::string> python;  // --python, when given (never empty)
+  std::optional<std::string> svg;     // --svg, when given (never empty)
   std::string dir;                    // the folder (never empty)
 };
 // The arguments (without the program's name, --help handled before) read; throws cli::OptionError

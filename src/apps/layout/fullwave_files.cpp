@@ -161,6 +161,7 @@ std::vector<std::string> emFiles(const std::string& folder, const std::vector<La
     const std::string dir = folder + "/" + (line ? "line" : methodFolder(l.method));
     Simulation sim =
         line ? lineSimulation(l, r, system, settings) : boardSimulation(l, r, system, searches, settings);
+    setRunLength(sim.model, sim.circuit);
     const std::size_t cells = sim.model.mesh.cells();
     if (cells > EM_MAX_CELLS)
       throw OptionError{"--openems", "the " + (line ? std::string("line check") : methodFolder(l.method)) +
