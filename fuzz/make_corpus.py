@@ -376,6 +376,9 @@ EM_LINES = {
     "dash_folder": ["-"],
     "two_folders": ["a", "b"],
     "faults": ["--report=1", "--python", "", "-x", "--"],
+    "svg": ["em", "--svg", "plot.svg"],
+    "svg_inline": ["--svg=plot.svg", "--report", "em"],
+    "svg_as_value": ["em", "--svg", "-----v"],
     "none": [],
 }
 for name, words in EM_LINES.items():
