@@ -356,6 +356,7 @@ LAYOUT_LINES = {
     "stripline_shares": ["--stripline", "--prefix=p", "--shares", "0.92,0.44", "--method=matthaei"],
     "compensate": ["--microstrip", "--table", "--compensate", "--f0", "2000", "--bw", "500", "--n", "3"],
     "full_wave": ["--microstrip", "--openems", "em", "--em-coarse", "--em-line"],
+    "full_wave_whole": ["--microstrip", "--openems", "em", "--em-whole", "--method", "cristal"],
     "fitted": ["--microstrip", "--table", "--compensate-em", "em", "--earlier-em", "old", "--tune-widths",
                "--openems", "em2"],
     "same_folder": ["--microstrip", "--openems", "em", "--compensate-em", "em"],

@@ -74,6 +74,7 @@ EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, cons
   m.zMax = m.h + s.margin;
   m.endLevelDb = s.coarse ? 40.0 : 50.0;
   m.frequencies = checkFrequencies(m.f0);
+  m.symmetric = !s.whole;
   return m;
 }
 
@@ -165,7 +166,27 @@ namespace {
 
 void closeBox(EmModel& m, const Resolution& r, double yMax, std::vector<double> x, std::vector<double> y) {
   m.yMax = yMax;
-  m.yMin = -yMax;
+  // The engine's magnetic wall acts where the tangential magnetic field is held at zero: on the
+  // grid's first dual line, half the first cell inside the box's face, not on the face itself
+  // (a wall taken at the face narrows every strip by half that cell: on the coarse grid the
+  // worked example's band came out 2.5 % narrower than the whole board's). The box therefore
+  // begins half a cell below the centre line, its first cell an edge cell across it, so that the
+  // wall lies on the centre line; the copper reaches the face.
+  const double below = r.edge / 2.0;
+  m.yMin = m.symmetric ? -below : -yMax;
+  if (m.symmetric) {
+    // The half beside the wall: its copper and vias, and its grid lines.
+    std::vector<EmModel::Box> half;
+    for (EmModel::Box b : m.copper) {
+      if (b.y1 <= 0) continue;
+      b.y0 = std::max(b.y0, m.yMin);
+      half.push_back(b);
+    }
+    m.copper = std::move(half);
+    std::erase_if(m.vias, [](const Point& v) { return v.y < 0; });
+    std::erase_if(y, [&](double v) { return v < below; });
+    y.push_back(below);
+  }
   portLines(x, m, r);
   y.push_back(m.yMin);
   y.push_back(m.yMax);
@@ -246,8 +267,10 @@ def main():
         print('quendrix-em: the run is cut at its time limit, %g periods of F0, before the filter has '
               'rung down by %g dB' % (RUN_PERIODS, END_LEVEL_DB), flush=True)
     fdtd.SetGaussExcite(F0 * 1e6, F0 * 1e6)
-    # Absorbing layers on every face but the ground plane, the box's bottom.
-    fdtd.SetBoundaryCond(['PML_8', 'PML_8', 'PML_8', 'PML_8', 'PEC', 'PML_8'])
+    # Absorbing layers on every face but the ground plane, the box's bottom; with SYMMETRIC a
+    # magnetic wall on the face half a cell below the through line's centre line, which the engine
+    # applies half a cell inside its face: on the centre line.
+    fdtd.SetBoundaryCond(['PML_8', 'PML_8', 'PMC' if SYMMETRIC else 'PML_8', 'PML_8', 'PEC', 'PML_8'])
     csx = ContinuousStructure()
     fdtd.SetCSX(csx)
     mesh = csx.GetGrid()
@@ -268,9 +291,10 @@ def main():
     # Microstrip ports on the feed lines' continuations: port 1 excites, both measure; each
     # reference plane is moved back to the artwork's port.
     w = FEED_WIDTH / 2
-    port1 = fdtd.AddMSLPort(1, copper, [x0, -w, H], [PORT1, w, 0], 'x', 'z', excite=-1,
+    low = y0 if SYMMETRIC else -w  # from the box's face, half a cell beyond the wall
+    port1 = fdtd.AddMSLPort(1, copper, [x0, low, H], [PORT1, w, 0], 'x', 'z', excite=-1,
                             FeedShift=FEED_SHIFT, MeasPlaneShift=MEASUREMENT_SHIFT, priority=10)
-    port2 = fdtd.AddMSLPort(2, copper, [x1, -w, H], [PORT2, w, 0], 'x', 'z',
+    port2 = fdtd.AddMSLPort(2, copper, [x1, low, H], [PORT2, w, 0], 'x', 'z',
                             MeasPlaneShift=MEASUREMENT_SHIFT, priority=10)
 
     cells = (len(MESH_X) - 1) * (len(MESH_Y) - 1) * (len(MESH_Z) - 1)
@@ -281,8 +305,12 @@ def main():
     seconds = time.time() - start
 
     f = FREQUENCIES * 1e6
+    # A port on half the line carries half its current at its voltage: twice the impedance.
+    z_port = 2 * Z0 if SYMMETRIC else Z0
     for port in (port1, port2):
-        port.CalcPort(sim, f, ref_impedance=Z0, ref_plane_shift=PORT_LENGTH)
+        # One impedance for every frequency, given as such (the interface takes a single float
+        # for time-domain signals it does not keep here).
+        port.CalcPort(sim, f, ref_impedance=np.full(len(f), z_port), ref_plane_shift=PORT_LENGTH)
     s11 = port1.uf_ref / port1.uf_inc
     s21 = port2.uf_ref / port1.uf_inc
 
@@ -320,6 +348,8 @@ std::string scriptValues(const EmModel& m) {
   t += "ER = " + number(m.er) + "\n";
   t += "F0 = " + number(m.f0) + "  # MHz: the pulse covers 0 to 2*F0\n";
   t += "Z0 = " + number(m.z0) + "  # reference impedance of both ports, ohms\n";
+  t += std::string("SYMMETRIC = ") + (m.symmetric ? "True" : "False") +
+       "  # the half y >= 0 of the board, beside a magnetic wall at y = 0\n";
   t += "BOX = (" + number(m.xMin) + ", " + number(m.yMin) + ", 0, " + number(m.xMax) + ", " + number(m.yMax) +
        ", " + number(m.zMax) + ")\n";
   t += "# The copper, sheets on the substrate: (x0, y0, x1, y1).\nCOPPER = [\n";

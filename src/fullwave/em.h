@@ -55,6 +55,7 @@ using namespace quendrix::artwork;
 // lasting a ring-down of 40 dB) for a quick look or a check of the set-up.
 struct EmSettings {
   bool coarse = false;
+  bool whole = false;    // the whole board, not the half beside a magnetic wall (the check of the symmetry)
   double margin = 20.0;  // mm, beyond the copper in y and above the substrate
 };
 
@@ -85,6 +86,12 @@ struct EmModel {
   struct Box {
     double x0, y0, x1, y1;
   };
+  // The board is mirror-symmetric about the through line's centre line (y = 0), and the quasi-TEM
+  // mode the ports drive is even about that plane, where the magnetic field has no tangential
+  // part: a magnetic wall there gives the same answer from the half y >= 0, in half the cells.
+  // Each port, on half its line, then carries half the line's current at the same voltage: its
+  // reference is 2·z0.
+  bool symmetric = true;      // the half y >= 0 with a magnetic wall at y = 0
   std::vector<Box> copper;    // sheets at z = h
   std::vector<Point> vias;    // centres
   double viaRadius = 0;

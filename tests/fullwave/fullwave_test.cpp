@@ -79,7 +79,9 @@ TEST(EmMesh, FillsGapsGradedThroughEveryFixedLine) {
 TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
   const artwork::Layout l = workedExample(circuit::Method::CRISTAL);
-  const fullwave::EmModel m = fullwave::emModel(l, r.fs, r.c, {});
+  fullwave::EmSettings whole;
+  whole.whole = true;
+  const fullwave::EmModel m = fullwave::emModel(l, r.fs, r.c, whole);
   // Two feeds, four lines, five stubs (each drawn across both sides).
   EXPECT_EQ(m.copper.size(), 11u);
   EXPECT_EQ(m.vias.size(), l.vias.size());
@@ -118,9 +120,64 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   EXPECT_NE(script.find("'PML_8', 'PEC', 'PML_8'"), std::string::npos);
 
   // The coarse grid is much smaller.
-  fullwave::EmSettings coarse;
+  fullwave::EmSettings coarse = whole;
   coarse.coarse = true;
   EXPECT_LT(fullwave::emModel(l, r.fs, r.c, coarse).mesh.cells() * 3, m.mesh.cells());
+}
+
+// By default the model is the half of the board beside the magnetic wall along the through line's
+// centre line: the whole board's copper on that side and its vias there, in a box that begins half
+// an edge cell below the centre line (the engine applies the wall half a cell inside the face),
+// with the grid's lines of that half and about half the cells; the script closes the box there
+// with the wall and puts the ports on half the feed lines, from the face.
+TEST(EmModel, TheHalfBesideAMagneticWallIsHalfTheWholeBoard) {
+  const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
+  for (const circuit::Method method : {circuit::Method::MATTHAEI, circuit::Method::CRISTAL}) {
+    const artwork::Layout l = workedExample(method);
+    for (const bool coarse : {false, true}) {
+      fullwave::EmSettings s;
+      s.coarse = coarse;
+      const fullwave::EmModel half = fullwave::emModel(l, r.fs, r.c, s);
+      s.whole = true;
+      const fullwave::EmModel whole = fullwave::emModel(l, r.fs, r.c, s);
+      EXPECT_TRUE(half.symmetric);
+      EXPECT_FALSE(whole.symmetric);
+      ASSERT_EQ(half.copper.size(), whole.copper.size());
+      for (std::size_t i = 0; i < half.copper.size(); ++i) {
+        const fullwave::EmModel::Box &a = half.copper[i], &b = whole.copper[i];
+        EXPECT_EQ(b.y0, -b.y1);  // the whole board is symmetric
+        EXPECT_EQ(a.y0, half.yMin);
+        EXPECT_EQ(a.y1, b.y1);
+        EXPECT_EQ(a.x0, b.x0);
+        EXPECT_EQ(a.x1, b.x1);
+      }
+      std::vector<artwork::Point> upper;
+      for (const artwork::Point& v : whole.vias)
+        if (v.y > 0) upper.push_back(v);
+      ASSERT_EQ(half.vias.size(), upper.size());
+      EXPECT_EQ(2 * half.vias.size(), whole.vias.size());
+      for (std::size_t i = 0; i < upper.size(); ++i) EXPECT_EQ(half.vias[i].x, upper[i].x);
+      EXPECT_LT(half.yMin, 0.0);
+      EXPECT_GT(half.yMin, -0.2);  // half an edge cell
+      EXPECT_EQ(half.yMax, whole.yMax);
+      EXPECT_EQ(whole.yMin, -whole.yMax);
+      ASSERT_GE(half.mesh.y.size(), 2u);
+      EXPECT_EQ(half.mesh.y[0], half.yMin);
+      EXPECT_EQ(half.mesh.y[1], -half.yMin);  // the first cell across the centre line
+      EXPECT_EQ(half.mesh.x, whole.mesh.x);
+      EXPECT_EQ(half.mesh.z, whole.mesh.z);
+      std::vector<double> upperLines;
+      for (const double y : whole.mesh.y)
+        if (y >= 0) upperLines.push_back(y);
+      EXPECT_LE(half.mesh.y.size(), upperLines.size() + 3);  // the face and the lines beside the wall
+      EXPECT_LT(static_cast<double>(half.mesh.cells()), 0.54 * static_cast<double>(whole.mesh.cells()));
+      const std::string script = fullwave::emScript(half);
+      EXPECT_NE(script.find("SYMMETRIC = True"), std::string::npos);
+      EXPECT_NE(fullwave::emScript(whole).find("SYMMETRIC = False"), std::string::npos);
+      EXPECT_NE(script.find("'PMC' if SYMMETRIC else 'PML_8'"), std::string::npos);
+      EXPECT_NE(script.find("low = y0 if SYMMETRIC else -w"), std::string::npos);
+    }
+  }
 }
 
 // The run ends at a time the set-up fixes, never by the engine's energy check (which comes by the

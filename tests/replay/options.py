@@ -71,6 +71,7 @@ LAYOUT = {
     "--via-pitch": ["0.04", "1", "0.02", "x"],
     "--openems": ["em", ""],
     "--em-coarse": None,
+    "--em-whole": None,
     "--em-line": None,
     "--compensate": None,
     "--shares": ["0.5,0.3", "+0.5,0.3", "5,1", "x", "1", ""],

@@ -421,6 +421,7 @@ lay-replace                -   stale_artwork      quendrix-layout --microstrip -
 lay-openems                -   -                  quendrix-layout --microstrip --openems em --table
 lay-openems-coarse         -   -                  quendrix-layout --microstrip --method cristal --compensate --em-coarse --mm --openems em
 lay-openems-line           -   -                  quendrix-layout --microstrip --openems em --em-line --em-coarse
+lay-openems-whole          -   -                  quendrix-layout --microstrip --method cristal --openems em --em-whole --em-coarse
 lay-openems-with-files     -   -                  quendrix-layout --microstrip --method cristal --shares 0.6,0.4 --openems em --prefix p --table
 lay-openems-replace        -   em_result          quendrix-layout --microstrip --method cristal --compensate --openems em
 lay-bad-nothing            -   -                  quendrix-layout --microstrip
@@ -453,6 +454,7 @@ lay-bad-openems-stripline  -   -                  quendrix-layout --stripline --
 lay-bad-openems-empty      -   -                  quendrix-layout --microstrip --openems=
 lay-bad-em-line            -   -                  quendrix-layout --microstrip --table --em-line
 lay-bad-em-coarse          -   -                  quendrix-layout --microstrip --table --em-coarse
+lay-bad-em-whole           -   -                  quendrix-layout --microstrip --table --em-whole
 lay-bad-prefix-empty       -   -                  quendrix-layout --microstrip --prefix=
 lay-bad-prefix-nodir       -   -                  quendrix-layout --microstrip --prefix nodir/p --table
 lay-bad-mm-value           -   -                  quendrix-layout --microstrip --table --mm=1

@@ -144,10 +144,8 @@ Simulation boardSimulation(const Layout& l, const circuit::StudyRequest& r, cons
 }  // namespace
 
 std::vector<std::string> emFiles(const std::string& folder, const std::vector<Layout>& layouts,
-                                 const circuit::StudyRequest& r, const Defaults& defaults, bool coarse, bool line,
-                                 std::vector<cli::Output>& files, MadeFolders& made) {
-  EmSettings settings;
-  settings.coarse = coarse;
+                                 const circuit::StudyRequest& r, const Defaults& defaults, const EmSettings& settings,
+                                 bool line, std::vector<cli::Output>& files, MadeFolders& made) {
   FilterSpec stated = r.fs;
   stated.ripple = statedRipple(r.fs);
   WidthSearchState searches;

@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "cli/placement.h"
 #include "circuit/study.h"
+#include "fullwave/em.h"
 #include "fullwave/workflow.h"
 
 namespace quendrix::layout {
@@ -54,7 +55,8 @@ class MadeFolders {
 // OptionError before any folder is made; then the folders are made (in `made`), throwing
 // OptionError for one that cannot be.
 std::vector<std::string> emFiles(const std::string& folder, const std::vector<artwork::Layout>& layouts,
-                                 const circuit::StudyRequest& r, const Defaults& defaults, bool coarse, bool line,
-                                 std::vector<cli::Output>& files, MadeFolders& made);
+                                 const circuit::StudyRequest& r, const Defaults& defaults,
+                                 const fullwave::EmSettings& settings, bool line, std::vector<cli::Output>& files,
+                                 MadeFolders& made);
 
 }  // namespace quendrix::layout

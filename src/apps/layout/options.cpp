@@ -48,7 +48,7 @@ const cli::KnownOption LAYOUT_OPTIONS[] = {
     {"--method", true},     {"--prefix", true},        {"--feed-length", true}, {"--via-drill", true},
     {"--via-pad", true},    {"--via-pitch", true},     {"--openems", true},     {"--shares", true},
     {"--compensate-em", true}, {"--earlier-em", true}, {"--mm", false},         {"--table", false},
-    {"--em-coarse", false}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false},
+    {"--em-coarse", false}, {"--em-whole", false}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false},
     {"--board", false},     {"--kicad", false},        {"--board-margin", true}, {"--fence-pitch", true},
     {"--fence-inset", true}, {"--mask-cover", false}};
 
@@ -147,8 +147,9 @@ void outputOptions(const Split& s, LayoutOptions& o) {
   if (s.value("--openems") && o.emFolder.empty()) throw OptionError{"--openems", "needs a folder"};
   if (o.prefix.empty() && !o.table && o.emFolder.empty())
     throw OptionError{"--prefix", "is needed (or --table or --openems): nothing to write"};
-  if ((o.emCoarse || o.emLine) && o.emFolder.empty())
-    throw OptionError{o.emCoarse ? "--em-coarse" : "--em-line", "is an option of the full-wave check: give --openems DIR"};
+  if ((o.emCoarse || o.emWhole || o.emLine) && o.emFolder.empty())
+    throw OptionError{o.emCoarse ? "--em-coarse" : o.emWhole ? "--em-whole" : "--em-line",
+                      "is an option of the full-wave check: give --openems DIR"};
 }
 
 // The feed lines and the vias, in inches.
@@ -278,6 +279,7 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
   o.mm = s.mm;
   o.table = s.own.has("--table");
   o.emCoarse = s.own.has("--em-coarse");
+  o.emWhole = s.own.has("--em-whole");
   o.emLine = s.own.has("--em-line");
   o.compensate = s.own.has("--compensate");
   o.tuneWidths = s.own.has("--tune-widths");
@@ -374,6 +376,9 @@ std::string layoutHelp() {
          "                       simulation there (so not a folder the compensation reads); quendrix-em\n"
          "                       DIR runs them; at most 100 million cells a simulation\n"
          "  --em-coarse          a coarser grid: a 20th of a wavelength, 0.3 mm at the edges\n"
+         "  --em-whole           the whole board [the half beside a magnetic wall along the through line's\n"
+         "                       centre line: the board and the mode are symmetric about it; half the\n"
+         "                       cells]; the check of the symmetry\n"
          "  --em-line            instead of the filter, a plain line of the system impedance from port to\n"
          "                       port in DIR/line: the check of the set-up\n"
          "  --help               show this text\n"

@@ -22,7 +22,7 @@ struct LayoutOptions {
   std::string prefix, emFolder;  // empty: not asked for
   bool board = false, kicad = false;  // the fabrication set, the KiCad footprint and board
   artwork::BoardRule boardRule = artwork::DEFAULT_BOARD;
-  bool mm = false, table = false, emCoarse = false, emLine = false, compensate = false, tuneWidths = false;
+  bool mm = false, table = false, emCoarse = false, emWhole = false, emLine = false, compensate = false, tuneWidths = false;
   std::optional<std::string> sharesText, fitFolder;
   std::vector<std::string> earlier;  // --earlier-em, in their order
 };

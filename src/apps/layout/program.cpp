@@ -167,8 +167,12 @@ int layoutMain(const std::vector<std::string>& args) {
     std::vector<std::string> staleResults;
     MadeFolders made;
     boardFiles(o, result.layouts, files, made);
-    if (!o.emFolder.empty())
-      staleResults = emFiles(o.emFolder, result.layouts, r, o.defaults, o.emCoarse, o.emLine, files, made);
+    if (!o.emFolder.empty()) {
+      fullwave::EmSettings settings;
+      settings.coarse = o.emCoarse;
+      settings.whole = o.emWhole;
+      staleResults = emFiles(o.emFolder, result.layouts, r, o.defaults, settings, o.emLine, files, made);
+    }
     cli::Placement placement(std::move(files));
     // Where the junctions take most of a line, say so with the compensation or the full-wave check.
     if (o.fitFolder || o.sharesText || o.compensate || !o.emFolder.empty()) {

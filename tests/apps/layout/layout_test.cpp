@@ -361,7 +361,7 @@ TEST(LayoutRefusals, OneLineAndNothingWritten) {
        "may hold"},
       {{"--microstrip", "--f0", "20000", "--bw", "6000", "--h", "0.0047", "--via-pad", "0.003", "--via-drill", "0.002",
         "--via-pitch", "0.004", "--feed-length", "38", "--openems", "D"},
-       "--openems: the matthaei simulation would need 349797180 cells, more than the 100000000 a simulation may have"},
+       "--openems: the matthaei simulation would need 176810050 cells, more than the 100000000 a simulation may have"},
       // The test board: its options only with it, a margin too narrow for the fence, launches
       // that would reach the end stubs, a stripline too thin for KiCad's fourth layer.
       {{"--microstrip", "--fence-pitch", "3"}, "--fence-pitch: is an option of the test board: give --board or --kicad"},
