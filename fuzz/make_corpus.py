@@ -357,6 +357,7 @@ LAYOUT_LINES = {
     "compensate": ["--microstrip", "--table", "--compensate", "--f0", "2000", "--bw", "500", "--n", "3"],
     "full_wave": ["--microstrip", "--openems", "em", "--em-coarse", "--em-line"],
     "full_wave_whole": ["--microstrip", "--openems", "em", "--em-whole", "--method", "cristal"],
+    "full_wave_grid": ["--microstrip", "--openems", "em", "--em-grid", "edge=0.2,wavelength=30,substrate=3,margin=10,ringdown=40"],
     "fitted": ["--microstrip", "--table", "--compensate-em", "em", "--earlier-em", "old", "--tune-widths",
                "--openems", "em2"],
     "same_folder": ["--microstrip", "--openems", "em", "--compensate-em", "em"],

@@ -24,8 +24,11 @@ struct Resolution {
 Resolution resolution(const FilterSpec& fs, const Construction& c, const EmSettings& s) {
   const double fmax = 2.0 * static_cast<double>(fs.f0) * 1e6;
   const double lambda = C_MM_PER_S / fmax / std::sqrt(static_cast<double>(c.er));
-  if (s.coarse) return {0.3, lambda / 20.0, 2};
-  return {0.15, lambda / 40.0, 4};
+  Resolution r = s.coarse ? Resolution{0.3, lambda / 20.0, 2} : Resolution{0.15, lambda / 40.0, 4};
+  if (s.edge > 0) r.edge = s.edge;
+  if (s.wavelengthCells > 0) r.maxStep = lambda / s.wavelengthCells;
+  if (s.substrateCells > 0) r.substrateCells = s.substrateCells;
+  return r;
 }
 
 // The thirds rule at an edge at `at` whose copper lies towards `side` (+1 or -1): one line a
@@ -72,7 +75,7 @@ EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, cons
   m.xMin = m.port1 - m.portLength;
   m.xMax = m.port2 + m.portLength;
   m.zMax = m.h + s.margin;
-  m.endLevelDb = s.coarse ? 40.0 : 50.0;
+  m.endLevelDb = s.ringDownDb > 0 ? s.ringDownDb : s.coarse ? 40.0 : 50.0;
   m.frequencies = checkFrequencies(m.f0);
   m.symmetric = !s.whole;
   return m;

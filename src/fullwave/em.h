@@ -57,6 +57,11 @@ struct EmSettings {
   bool coarse = false;
   bool whole = false;    // the whole board, not the half beside a magnetic wall (the check of the symmetry)
   double margin = 20.0;  // mm, beyond the copper in y and above the substrate
+  // The grid and the run given outright, each 0 for the rule's own (fine or coarse): the cell at
+  // the copper's edges, mm; the largest cell, as the number of them in a wavelength at 2·f0 in
+  // the substrate; the cells across the substrate; the ring-down the run lasts for, dB.
+  double edge = 0, wavelengthCells = 0, ringDownDb = 0;
+  int substrateCells = 0;
 };
 
 // The grid lines of one axis, mm, ascending.

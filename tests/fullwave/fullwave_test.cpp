@@ -125,6 +125,47 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   EXPECT_LT(fullwave::emModel(l, r.fs, r.c, coarse).mesh.cells() * 3, m.mesh.cells());
 }
 
+// The grid and the run given outright (--em-grid) replace the rule's own values, fine or coarse,
+// one by one, and leave the rest as the rule has them.
+TEST(EmModel, AGridGivenOutrightReplacesTheRulesValues) {
+  const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
+  const artwork::Layout l = workedExample(circuit::Method::CRISTAL);
+  const double lambda = circuit::SPEED_OF_LIGHT * 1e3 / 6e9 / std::sqrt(2.2);
+  auto substrateCells = [](const fullwave::EmModel& m) {
+    return std::count_if(m.mesh.z.begin(), m.mesh.z.end(), [&](double z) { return z <= m.h + 1e-12; }) - 1;
+  };
+  auto smallest = [](const std::vector<double>& lines) {
+    double least = 1e9;
+    for (std::size_t i = 1; i < lines.size(); ++i) least = std::min(least, lines[i] - lines[i - 1]);
+    return least;
+  };
+  for (const bool coarse : {false, true}) {
+    fullwave::EmSettings s;
+    s.coarse = coarse;
+    const fullwave::EmModel rule = fullwave::emModel(l, r.fs, r.c, s);
+    s.substrateCells = 3;
+    const fullwave::EmModel three = fullwave::emModel(l, r.fs, r.c, s);
+    EXPECT_EQ(substrateCells(three), 3);
+    EXPECT_EQ(three.mesh.x, rule.mesh.x);
+    EXPECT_EQ(three.mesh.y, rule.mesh.y);
+    s.wavelengthCells = 25;
+    s.margin = 8;
+    s.ringDownDb = 30;
+    const fullwave::EmModel given = fullwave::emModel(l, r.fs, r.c, s);
+    expectGraded(given.mesh.x, lambda / 25, 2.5);
+    EXPECT_NEAR(given.zMax, given.h + 8, 1e-9);
+    EXPECT_EQ(given.endLevelDb, 30);
+    EXPECT_EQ(rule.endLevelDb, coarse ? 40 : 50);
+    EXPECT_LT(given.mesh.cells(), three.mesh.cells());
+    // A finer edge cell gives smaller cells at the copper's edges, and the half box begins half of
+    // it below the centre line.
+    s.edge = 0.05;
+    const fullwave::EmModel fine = fullwave::emModel(l, r.fs, r.c, s);
+    EXPECT_LT(smallest(fine.mesh.y), smallest(given.mesh.y));
+    EXPECT_DOUBLE_EQ(fine.yMin, -0.025);
+  }
+}
+
 // By default the model is the half of the board beside the magnetic wall along the through line's
 // centre line: the whole board's copper on that side and its vias there, in a box that begins half
 // an edge cell below the centre line (the engine applies the wall half a cell inside the face),

@@ -72,6 +72,7 @@ LAYOUT = {
     "--openems": ["em", ""],
     "--em-coarse": None,
     "--em-whole": None,
+    "--em-grid": ["edge=0.2", "substrate=3,margin=10", "edge=9", "x"],
     "--em-line": None,
     "--compensate": None,
     "--shares": ["0.5,0.3", "+0.5,0.3", "5,1", "x", "1", ""],

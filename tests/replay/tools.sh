@@ -422,6 +422,7 @@ lay-openems                -   -                  quendrix-layout --microstrip -
 lay-openems-coarse         -   -                  quendrix-layout --microstrip --method cristal --compensate --em-coarse --mm --openems em
 lay-openems-line           -   -                  quendrix-layout --microstrip --openems em --em-line --em-coarse
 lay-openems-whole          -   -                  quendrix-layout --microstrip --method cristal --openems em --em-whole --em-coarse
+lay-openems-grid           -   -                  quendrix-layout --microstrip --method cristal --openems em --em-grid edge=0.25,wavelength=30,substrate=3,margin=10,ringdown=40
 lay-openems-with-files     -   -                  quendrix-layout --microstrip --method cristal --shares 0.6,0.4 --openems em --prefix p --table
 lay-openems-replace        -   em_result          quendrix-layout --microstrip --method cristal --compensate --openems em
 lay-bad-nothing            -   -                  quendrix-layout --microstrip
@@ -455,6 +456,7 @@ lay-bad-openems-empty      -   -                  quendrix-layout --microstrip -
 lay-bad-em-line            -   -                  quendrix-layout --microstrip --table --em-line
 lay-bad-em-coarse          -   -                  quendrix-layout --microstrip --table --em-coarse
 lay-bad-em-whole           -   -                  quendrix-layout --microstrip --table --em-whole
+lay-bad-em-grid            -   -                  quendrix-layout --microstrip --openems em --em-grid substrate=2.5
 lay-bad-prefix-empty       -   -                  quendrix-layout --microstrip --prefix=
 lay-bad-prefix-nodir       -   -                  quendrix-layout --microstrip --prefix nodir/p --table
 lay-bad-mm-value           -   -                  quendrix-layout --microstrip --table --mm=1

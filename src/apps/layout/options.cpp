@@ -48,7 +48,7 @@ const cli::KnownOption LAYOUT_OPTIONS[] = {
     {"--method", true},     {"--prefix", true},        {"--feed-length", true}, {"--via-drill", true},
     {"--via-pad", true},    {"--via-pitch", true},     {"--openems", true},     {"--shares", true},
     {"--compensate-em", true}, {"--earlier-em", true}, {"--mm", false},         {"--table", false},
-    {"--em-coarse", false}, {"--em-whole", false}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false},
+    {"--em-coarse", false}, {"--em-whole", false}, {"--em-grid", true}, {"--em-line", false},      {"--compensate", false}, {"--tune-widths", false},
     {"--board", false},     {"--kicad", false},        {"--board-margin", true}, {"--fence-pitch", true},
     {"--fence-inset", true}, {"--mask-cover", false}};
 
@@ -130,6 +130,49 @@ Junction parseShares(const std::string& text) {
   return j;
 }
 
+// --em-grid KEY=VALUE,...: the full-wave grid and run given outright, in millimetres whatever
+// the units of the rest, each key at most once; what is not given keeps the rule's own.
+void parseEmGrid(const std::string& text, fullwave::EmSettings& em) {
+  struct Key {
+    const char* name;
+    double low, high;
+    const char* what;
+  };
+  static const Key KEYS[] = {{"edge", 0.01, 5, "the cell at the copper's edges is from 0.01 to 5 mm"},
+                             {"wavelength", 10, 200, "the cells a wavelength are from 10 to 200"},
+                             {"substrate", 1, 20, "the cells across the substrate are a whole number from 1 to 20"},
+                             {"margin", 1, 200, "the box's margin is from 1 to 200 mm"},
+                             {"ringdown", 10, 120, "the ring-down is from 10 to 120 dB"}};
+  const std::string form = "'" + text + "' is not KEY=VALUE,... (keys edge, wavelength, substrate, margin, ringdown)";
+  std::vector<std::string> seen;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', at);
+    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    const std::size_t equals = item.find('=');
+    if (equals == std::string::npos) throw OptionError{"--em-grid", form};
+    const std::string name = item.substr(0, equals), value = item.substr(equals + 1);
+    const Key* key = nullptr;
+    for (const Key& k : KEYS)
+      if (name == k.name) key = &k;
+    if (key == nullptr) throw OptionError{"--em-grid", form};
+    if (std::find(seen.begin(), seen.end(), name) != seen.end())
+      throw OptionError{"--em-grid", "'" + text + "' gives " + name + " twice"};
+    seen.push_back(name);
+    const std::optional<double> v = cli::finiteNumber(value);
+    const bool whole = name != "substrate" || (v && *v == std::floor(*v));
+    if (!v || !whole || !(*v >= key->low && *v <= key->high))
+      throw OptionError{"--em-grid", "'" + item + "': " + key->what};
+    if (name == "edge") em.edge = *v;
+    if (name == "wavelength") em.wavelengthCells = *v;
+    if (name == "substrate") em.substrateCells = static_cast<int>(*v);
+    if (name == "margin") em.margin = *v;
+    if (name == "ringdown") em.ringDownDb = *v;
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+}
+
 // The methods drawn (--method).
 std::vector<Method> methodsOption(const Split& s) {
   const std::string method = s.value("--method").value_or("both");
@@ -147,9 +190,12 @@ void outputOptions(const Split& s, LayoutOptions& o) {
   if (s.value("--openems") && o.emFolder.empty()) throw OptionError{"--openems", "needs a folder"};
   if (o.prefix.empty() && !o.table && o.emFolder.empty())
     throw OptionError{"--prefix", "is needed (or --table or --openems): nothing to write"};
-  if ((o.emCoarse || o.emWhole || o.emLine) && o.emFolder.empty())
-    throw OptionError{o.emCoarse ? "--em-coarse" : o.emWhole ? "--em-whole" : "--em-line",
-                      "is an option of the full-wave check: give --openems DIR"};
+  for (const char* name : {"--em-coarse", "--em-whole", "--em-grid", "--em-line"})
+    if (s.own.has(name) && o.emFolder.empty())
+      throw OptionError{name, "is an option of the full-wave check: give --openems DIR"};
+  o.em.coarse = s.own.has("--em-coarse");
+  o.em.whole = s.own.has("--em-whole");
+  if (const std::optional<std::string> grid = s.value("--em-grid")) parseEmGrid(*grid, o.em);
 }
 
 // The feed lines and the vias, in inches.
@@ -278,8 +324,6 @@ LayoutOptions parseLayoutOptions(const std::vector<std::string>& args) {
   LayoutOptions o;
   o.mm = s.mm;
   o.table = s.own.has("--table");
-  o.emCoarse = s.own.has("--em-coarse");
-  o.emWhole = s.own.has("--em-whole");
   o.emLine = s.own.has("--em-line");
   o.compensate = s.own.has("--compensate");
   o.tuneWidths = s.own.has("--tune-widths");
@@ -376,6 +420,12 @@ std::string layoutHelp() {
          "                       simulation there (so not a folder the compensation reads); quendrix-em\n"
          "                       DIR runs them; at most 100 million cells a simulation\n"
          "  --em-coarse          a coarser grid: a 20th of a wavelength, 0.3 mm at the edges\n"
+         "  --em-grid K=V,...    the grid and the run given outright, in mm whatever the units:\n"
+         "                       edge=MM the cell at the copper's edges [0.15; coarse 0.3],\n"
+         "                       wavelength=N the largest cell, an Nth of a wavelength at 2 f0 in the\n"
+         "                       substrate [40; 20], substrate=N cells across the substrate [4; 2],\n"
+         "                       margin=MM the box beyond the copper [20], ringdown=DB the filter's\n"
+         "                       ring-down the run lasts for [50; 40]\n"
          "  --em-whole           the whole board [the half beside a magnetic wall along the through line's\n"
          "                       centre line: the board and the mode are symmetric about it; half the\n"
          "                       cells]; the check of the symmetry\n"

@@ -10,6 +10,7 @@
 #include "artwork/geometry.h"
 #include "design/records.h"
 #include "circuit/study.h"
+#include "fullwave/em.h"
 
 namespace quendrix::layout {
 
@@ -22,7 +23,8 @@ struct LayoutOptions {
   std::string prefix, emFolder;  // empty: not asked for
   bool board = false, kicad = false;  // the fabrication set, the KiCad footprint and board
   artwork::BoardRule boardRule = artwork::DEFAULT_BOARD;
-  bool mm = false, table = false, emCoarse = false, emWhole = false, emLine = false, compensate = false, tuneWidths = false;
+  bool mm = false, table = false, emLine = false, compensate = false, tuneWidths = false;
+  fullwave::EmSettings em;  // the full-wave grid and run: --em-coarse, --em-whole, --em-grid
   std::optional<std::string> sharesText, fitFolder;
   std::vector<std::string> earlier;  // --earlier-em, in their order
 };

@@ -168,10 +168,7 @@ int layoutMain(const std::vector<std::string>& args) {
     MadeFolders made;
     boardFiles(o, result.layouts, files, made);
     if (!o.emFolder.empty()) {
-      fullwave::EmSettings settings;
-      settings.coarse = o.emCoarse;
-      settings.whole = o.emWhole;
-      staleResults = emFiles(o.emFolder, result.layouts, r, o.defaults, settings, o.emLine, files, made);
+      staleResults = emFiles(o.emFolder, result.layouts, r, o.defaults, o.em, o.emLine, files, made);
     }
     cli::Placement placement(std::move(files));
     // Where the junctions take most of a line, say so with the compensation or the full-wave check.
