@@ -109,10 +109,11 @@ SamplesResult checkedResult(const std::string& text, double f0) {
       return r;
     }
     const double power = std::norm(s.s11) + std::norm(s.s21);
-    if (!(power <= 1.0 + PASSIVITY_TOLERANCE)) {
+    const double tolerance = grid[k] >= HALF_WAVE_FROM * f0 ? HALF_WAVE_TOLERANCE : PASSIVITY_TOLERANCE;
+    if (!(power <= 1.0 + tolerance)) {
       std::snprintf(buf, sizeof buf,
                     "it is not passive: at %.6f MHz |S11|^2 + |S21|^2 is %.4f, above 1 + %g",
-                    s.f, power, PASSIVITY_TOLERANCE);
+                    s.f, power, tolerance);
       r.fault = buf;
       return r;
     }

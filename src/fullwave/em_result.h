@@ -45,10 +45,19 @@ std::vector<double> checkFrequencies(double f0);
 // lossless board is 1.2 % of power (the coarse line check's run reaches 0.7 %). Twice that is
 // allowed, 0.11 dB; a garbled result (a column swapped, a value scaled) lies far beyond it.
 inline constexpr double PASSIVITY_TOLERANCE = 0.025;
+// Near 2·f0 every stub is a half wave, a short at its junction, and the lines between the stubs
+// are half-wave resonators that little couples to the ports: their ring-down outlasts any run
+// the set-up allows, and the result there is resolved to a few per cent only (the compensated
+// worked example's board, half or whole, reaches 1.027 at 1.98·f0 at the end of its run and 1.045
+// ten periods earlier). From HALF_WAVE_FROM·f0 up, |S11|² + |S21|² may reach 1 +
+// HALF_WAVE_TOLERANCE; a garbled result still lies far beyond it.
+inline constexpr double HALF_WAVE_FROM = 1.9;
+inline constexpr double HALF_WAVE_TOLERANCE = 0.1;
 
 // The script's result file read and judged against the set-up's grid (checkFrequencies(f0)): its
 // last line ended; one sample at each frequency of the grid, in order, each within a thousandth
-// of the grid's step of it; every value finite and |S11|² + |S21|² at most 1 + PASSIVITY_TOLERANCE.
+// of the grid's step of it; every value finite and |S11|² + |S21|² at most 1 + PASSIVITY_TOLERANCE
+// (1 + HALF_WAVE_TOLERANCE from HALF_WAVE_FROM·f0 up).
 // The first fault found, in words, when it is not.
 SamplesResult checkedResult(const std::string& text, double f0);
 

@@ -76,6 +76,23 @@ TEST(EmMesh, FillsGapsGradedThroughEveryFixedLine) {
   EXPECT_EQ(std::count_if(merged.begin(), merged.end(), [](double x) { return x > 4.9 && x < 5.1; }), 1);
 }
 
+// Thinning leaves no cell narrower than asked, except between two lines it must keep, and takes
+// out the line whose going leaves the narrower cell.
+TEST(EmMesh, ThinningLeavesNoCellNarrowerThanAskedButBetweenLinesKept) {
+  struct Case {
+    std::vector<double> lines, keep, want;
+  } cases[] = {
+      {{0, 1, 2, 3}, {}, {0, 1, 2, 3}},                   // nothing narrow
+      {{0, 1, 1.2, 3}, {}, {0, 1.2, 3}},                  // 1 goes: 0..1.2 is narrower than 1..3
+      {{0, 1.8, 2, 3}, {}, {0, 1.8, 3}},                  // 2 goes: 1.8..3 is narrower than 0..2
+      {{0, 1, 1.2, 3}, {1}, {0, 1, 3}},                   // 1 is kept, so 1.2 goes
+      {{0, 1, 1.2, 3}, {1, 1.2}, {0, 1, 1.2, 3}},         // both kept: the cell stays
+      {{0, 0.1, 5}, {}, {0, 5}},                          // the box's faces stay
+      {{0, 1, 1.1, 1.2, 1.3, 3}, {}, {0, 1.3, 3}},        // a cluster thins out to what the rest allows
+  };
+  for (const Case& c : cases) EXPECT_EQ(fullwave::thinned(c.lines, 0.5, c.keep), c.want);
+}
+
 TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
   const artwork::Layout l = workedExample(circuit::Method::CRISTAL);
@@ -95,13 +112,14 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   double reach = 0;
   for (const auto& b : m.copper) reach = std::max(reach, b.y1);
   EXPECT_NEAR(m.yMax, reach + 20, 1e-9);
-  // The grid: the box's faces, a line through every via, four cells across the substrate, no
-  // cell wider than a fortieth of the wavelength in the substrate at 2·f0.
+  // The grid: the box's faces, a line through or beside every via (within the least cell: the
+  // via row's line may go where the stub end's lines crowd it), four cells across the substrate,
+  // no cell wider than a fortieth of the wavelength in the substrate at 2·f0.
   EXPECT_DOUBLE_EQ(m.mesh.x.front(), m.xMin);
   EXPECT_DOUBLE_EQ(m.mesh.x.back(), m.xMax);
   for (const artwork::Point& v : m.vias) {
     auto near = [](const std::vector<double>& lines, double at) {
-      return std::any_of(lines.begin(), lines.end(), [&](double x) { return std::abs(x - at) < 0.08; });
+      return std::any_of(lines.begin(), lines.end(), [&](double x) { return std::abs(x - at) < fullwave::LEAST_CELL * 0.15; });
     };
     EXPECT_TRUE(near(m.mesh.x, v.x) && near(m.mesh.y, v.y)) << "via at " << v.x << ", " << v.y;
   }
@@ -109,6 +127,10 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   const double lambda = circuit::SPEED_OF_LIGHT * 1e3 / 6e9 / std::sqrt(2.2);
   expectGraded(m.mesh.x, lambda / 40, 2.5);
   expectGraded(m.mesh.y, lambda / 40, 2.5);
+  // No cell narrower than the least the grid keeps: the stub ends, 0.06 mm apart, share lines.
+  for (const std::vector<double>* lines : {&m.mesh.x, &m.mesh.y})
+    for (std::size_t i = 1; i < lines->size(); ++i)
+      EXPECT_GE((*lines)[i] - (*lines)[i - 1], fullwave::LEAST_CELL * 0.15 - 1e-9);
   EXPECT_EQ(m.frequencies.size(), static_cast<std::size_t>(fullwave::FREQUENCY_STEPS));
   EXPECT_DOUBLE_EQ(m.frequencies.back(), 6000);
 
@@ -206,6 +228,12 @@ TEST(EmModel, TheHalfBesideAMagneticWallIsHalfTheWholeBoard) {
       EXPECT_EQ(half.mesh.y[0], half.yMin);
       EXPECT_EQ(half.mesh.y[1], -half.yMin);  // the first cell across the centre line
       EXPECT_EQ(half.mesh.x, whole.mesh.x);
+      // The whole board's lines in y are the half's mirrored about the centre line, with the
+      // half's cell across it: the whole board checks the wall and nothing else.
+      std::vector<double> mirrored;
+      for (auto line = half.mesh.y.rbegin(); line + 1 != half.mesh.y.rend(); ++line) mirrored.push_back(-*line);
+      mirrored.insert(mirrored.end(), half.mesh.y.begin() + 1, half.mesh.y.end());
+      EXPECT_EQ(whole.mesh.y, mirrored);
       EXPECT_EQ(half.mesh.z, whole.mesh.z);
       std::vector<double> upperLines;
       for (const double y : whole.mesh.y)
@@ -541,11 +569,14 @@ TEST(EmFiles, AResultMustHoldTheWholeGridAndBePassive) {
   for (double& f : oneStepOn) f += 7.5;
   std::vector<double> oneOff = grid;
   oneOff[400] += 0.01;
-  const auto above = [](double power) {
-    return [power](std::size_t k) {
-      return std::pair<Complex, Complex>{0.6, k == 123 ? Complex(0, std::sqrt(power - 0.36)) : Complex(0, 0.8)};
+  const auto above = [](double power, std::size_t at = 123) {
+    return [power, at](std::size_t k) {
+      return std::pair<Complex, Complex>{0.6, k == at ? Complex(0, std::sqrt(power - 0.36)) : Complex(0, 0.8)};
     };
   };
+  // From 1.9·f0 (5700 MHz, sample 760) up, the stubs' half-wave resonance is not resolved: more
+  // is allowed there, and a garbled value is still refused.
+  ASSERT_DOUBLE_EQ(grid[759], 5700);
   const struct {
     const char* what;
     std::string text, fault;
@@ -566,6 +597,11 @@ TEST(EmFiles, AResultMustHoldTheWholeGridAndBePassive) {
        "its frequency 1 is 7.750000 MHz where the set-up's grid has 7.500000 MHz"},
       {"one frequency off", resultText(oneOff, lossless),
        "its frequency 401 is 3007.510000 MHz where the set-up's grid has 3007.500000 MHz"},
+      {"near 2 f0, within the half-wave tolerance", resultText(grid, above(1.0 + 0.9 * HALF_WAVE_TOLERANCE, 759)), ""},
+      {"just below 1.9 f0, the tolerance of the band", resultText(grid, above(1.0 + 2 * PASSIVITY_TOLERANCE, 758)),
+       "it is not passive: at 5692.500000 MHz |S11|^2 + |S21|^2 is 1.0500, above 1 + 0.025"},
+      {"near 2 f0, beyond the half-wave tolerance", resultText(grid, above(1.0 + 2 * HALF_WAVE_TOLERANCE, 790)),
+       "it is not passive: at 5932.500000 MHz |S11|^2 + |S21|^2 is 1.2000, above 1 + 0.1"},
       {"not passive at one frequency", resultText(grid, above(1.0 + 2 * PASSIVITY_TOLERANCE)),
        "it is not passive: at 930.000000 MHz |S11|^2 + |S21|^2 is 1.0500, above 1 + 0.025"},
       {"a column scaled", resultText(grid, [](std::size_t) { return std::pair<Complex, Complex>{0.6, 8.0}; }),
