@@ -165,31 +165,6 @@ std::vector<double> smoothLines(std::vector<double> fixed, double maxStep, doubl
   return out;
 }
 
-std::vector<double> thinned(std::vector<double> lines, double least, const std::vector<double>& keep) {
-  auto kept = [&](std::size_t i) {
-    if (i == 0 || i + 1 == lines.size()) return true;
-    return std::any_of(keep.begin(), keep.end(), [&](double k) { return std::abs(k - lines[i]) < 1e-9; });
-  };
-  for (;;) {
-    // The narrowest cell that a line may still leave.
-    std::size_t at = 0;
-    double narrowest = least;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-      const double cell = lines[i + 1] - lines[i];
-      if (cell < narrowest && (!kept(i) || !kept(i + 1))) {
-        narrowest = cell;
-        at = i + 1;
-      }
-    }
-    if (at == 0) return lines;
-    // Of its two lines, the one whose going leaves the narrower cell (the grading kept smoother).
-    const std::size_t a = at - 1, b = at;
-    std::size_t gone = kept(a) ? b : a;
-    if (!kept(a) && !kept(b)) gone = lines[b] - lines[a - 1] <= lines[b + 1] - lines[a] ? a : b;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(gone));
-  }
-}
-
 namespace {
 
 void closeBox(EmModel& m, const Resolution& r, double yMax, std::vector<double> x, std::vector<double> y) {
@@ -221,18 +196,8 @@ void closeBox(EmModel& m, const Resolution& r, double yMax, std::vector<double> 
   portLines(x, m, r);
   y.push_back(-below);
   y.push_back(m.yMax);
-  // The engine's time step follows the narrowest cell, which the rules above leave where the edges
-  // of neighbouring strips fall close together (the worked example's stub ends lie 0.06 mm apart):
-  // one cell of a third of the edge resolution would take twice the steps. Cells narrower than
-  // LEAST_CELL of it are thinned out, the port sections' even cells and the wall's cell kept.
-  std::vector<double> keepX, keepY;
-  for (int i = 0; i <= 16; ++i) {
-    keepX.push_back(m.xMin + i * r.maxStep);
-    keepX.push_back(m.xMax - i * r.maxStep);
-  }
-  keepY = {-below, below};
-  m.mesh.x = thinned(smoothLines(x, r.maxStep, 1.4, r.edge / 2.0), LEAST_CELL * r.edge, keepX);
-  m.mesh.y = thinned(smoothLines(y, r.maxStep, 1.4, r.edge / 2.0), LEAST_CELL * r.edge, keepY);
+  m.mesh.x = smoothLines(x, r.maxStep, 1.4, r.edge / 2.0);
+  m.mesh.y = smoothLines(y, r.maxStep, 1.4, r.edge / 2.0);
   if (!m.symmetric) {
     std::vector<double> whole;
     for (auto line = m.mesh.y.rbegin(); line + 1 != m.mesh.y.rend(); ++line) whole.push_back(-*line);

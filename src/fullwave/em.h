@@ -82,13 +82,6 @@ inline constexpr std::size_t EM_MAX_CELLS = 100'000'000;
 // neighbouring cells differ by at most `ratio` (a little more across gaps of a few cells).
 std::vector<double> smoothLines(std::vector<double> fixed, double maxStep, double ratio, double merge);
 
-// `lines` with every cell narrower than `least` thinned out: of the narrowest cell's two lines the
-// one whose going leaves the narrower cell, never the first or last line nor one of `keep`
-// (a cell between two such lines stays as it is).
-std::vector<double> thinned(std::vector<double> lines, double least, const std::vector<double>& keep);
-// The narrowest cell the grid keeps, as a share of the cell at the copper's edges.
-inline constexpr double LEAST_CELL = 0.75;
-
 // Everything the simulation of one layout is made of, mm.
 struct EmModel {
   std::string title;          // what is simulated, one line

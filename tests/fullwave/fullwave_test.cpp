@@ -76,23 +76,6 @@ TEST(EmMesh, FillsGapsGradedThroughEveryFixedLine) {
   EXPECT_EQ(std::count_if(merged.begin(), merged.end(), [](double x) { return x > 4.9 && x < 5.1; }), 1);
 }
 
-// Thinning leaves no cell narrower than asked, except between two lines it must keep, and takes
-// out the line whose going leaves the narrower cell.
-TEST(EmMesh, ThinningLeavesNoCellNarrowerThanAskedButBetweenLinesKept) {
-  struct Case {
-    std::vector<double> lines, keep, want;
-  } cases[] = {
-      {{0, 1, 2, 3}, {}, {0, 1, 2, 3}},                   // nothing narrow
-      {{0, 1, 1.2, 3}, {}, {0, 1.2, 3}},                  // 1 goes: 0..1.2 is narrower than 1..3
-      {{0, 1.8, 2, 3}, {}, {0, 1.8, 3}},                  // 2 goes: 1.8..3 is narrower than 0..2
-      {{0, 1, 1.2, 3}, {1}, {0, 1, 3}},                   // 1 is kept, so 1.2 goes
-      {{0, 1, 1.2, 3}, {1, 1.2}, {0, 1, 1.2, 3}},         // both kept: the cell stays
-      {{0, 0.1, 5}, {}, {0, 5}},                          // the box's faces stay
-      {{0, 1, 1.1, 1.2, 1.3, 3}, {}, {0, 1.3, 3}},        // a cluster thins out to what the rest allows
-  };
-  for (const Case& c : cases) EXPECT_EQ(fullwave::thinned(c.lines, 0.5, c.keep), c.want);
-}
-
 TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   const response::Request r = response::parseRequest({"--microstrip"}, cli::builtInDefaults());
   const artwork::Layout l = workedExample(circuit::Method::CRISTAL);
@@ -112,14 +95,13 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   double reach = 0;
   for (const auto& b : m.copper) reach = std::max(reach, b.y1);
   EXPECT_NEAR(m.yMax, reach + 20, 1e-9);
-  // The grid: the box's faces, a line through or beside every via (within the least cell: the
-  // via row's line may go where the stub end's lines crowd it), four cells across the substrate,
-  // no cell wider than a fortieth of the wavelength in the substrate at 2·f0.
+  // The grid: the box's faces, a line through every via, four cells across the substrate, no
+  // cell wider than a fortieth of the wavelength in the substrate at 2·f0.
   EXPECT_DOUBLE_EQ(m.mesh.x.front(), m.xMin);
   EXPECT_DOUBLE_EQ(m.mesh.x.back(), m.xMax);
   for (const artwork::Point& v : m.vias) {
     auto near = [](const std::vector<double>& lines, double at) {
-      return std::any_of(lines.begin(), lines.end(), [&](double x) { return std::abs(x - at) < fullwave::LEAST_CELL * 0.15; });
+      return std::any_of(lines.begin(), lines.end(), [&](double x) { return std::abs(x - at) < 0.08; });
     };
     EXPECT_TRUE(near(m.mesh.x, v.x) && near(m.mesh.y, v.y)) << "via at " << v.x << ", " << v.y;
   }
@@ -127,10 +109,6 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   const double lambda = circuit::SPEED_OF_LIGHT * 1e3 / 6e9 / std::sqrt(2.2);
   expectGraded(m.mesh.x, lambda / 40, 2.5);
   expectGraded(m.mesh.y, lambda / 40, 2.5);
-  // No cell narrower than the least the grid keeps: the stub ends, 0.06 mm apart, share lines.
-  for (const std::vector<double>* lines : {&m.mesh.x, &m.mesh.y})
-    for (std::size_t i = 1; i < lines->size(); ++i)
-      EXPECT_GE((*lines)[i] - (*lines)[i - 1], fullwave::LEAST_CELL * 0.15 - 1e-9);
   EXPECT_EQ(m.frequencies.size(), static_cast<std::size_t>(fullwave::FREQUENCY_STEPS));
   EXPECT_DOUBLE_EQ(m.frequencies.back(), 6000);
 
