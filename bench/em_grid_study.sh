@@ -33,13 +33,15 @@ design_options() {
 }
 
 # name and --em-grid value ("-": the default grid); the reference last, it is the longest.
+# The cheapest first among the single moves; then all the cheap moves together (candidate).
 SETUPS=(
   "default -"
+  "margin10 margin=10"
   "edge20 edge=0.2"
-  "edge25 edge=0.25"
   "wave30 wavelength=30"
   "sub3 substrate=3"
-  "margin10 margin=10"
+  "edge25 edge=0.25"
+  "candidate edge=0.2,wavelength=30,margin=10,ringdown=40"
   "reference edge=0.1,wavelength=60,substrate=6,margin=30,ringdown=80"
 )
 

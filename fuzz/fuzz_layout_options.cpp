@@ -95,10 +95,9 @@ void checkAccepted(const layout::LayoutOptions& o, const std::string& ctx) {
   FUZZ_CHECK(!(gridGiven || o.emLine) || !o.emFolder.empty(), ctx + ": a grid option without --openems");
   FUZZ_CHECK((em.edge == 0 || (em.edge >= 0.01 && em.edge <= 5)) &&
                  (em.wavelengthCells == 0 || (em.wavelengthCells >= 10 && em.wavelengthCells <= 200)) &&
-                 em.substrateCells >= 0 && em.substrateCells <= 20 && em.margin >= 1 && em.margin <= 200 &&
+                 em.substrateCells >= 0 && em.substrateCells <= 20 && (em.margin == 0 || (em.margin >= 1 && em.margin <= 200)) &&
                  (em.ringDownDb == 0 || (em.ringDownDb >= 10 && em.ringDownDb <= 120)),
              ctx + ": a grid value beyond its bounds");
-  FUZZ_CHECK(o.emFolder.empty() || c.medium == Medium::microstrip, ctx + ": the full-wave check of a stripline");
   FUZZ_CHECK((o.sharesText ? 1 : 0) + (o.fitFolder ? 1 : 0) + (o.compensate ? 1 : 0) <= 1,
              ctx + ": more than one way of compensating");
   FUZZ_CHECK(!(o.tuneWidths || !o.earlier.empty()) || o.fitFolder, ctx + ": tuning without --compensate-em");

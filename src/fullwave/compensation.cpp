@@ -28,8 +28,12 @@ BoardCircuit boardCircuit(const FilterSpec& fs, const Construction& c, const Lay
 
 void setWidth(circuit::Element& e, double width) {
   const auto w = static_cast<float>(width);
-  if (e.model != circuit::LineModel::MICROSTRIP || w == e.w) return;
+  if (e.model == circuit::LineModel::IDEAL || w == e.w) return;
   e.w = w;
+  if (e.model == circuit::LineModel::TEM) {
+    e.z = slzo(e.h, static_cast<float>(e.er), e.t, e.w);
+    return;
+  }
   const MicrostripStatic st = msimp(e.msEr, e.h, MICROSTRIP_COVER_HEIGHT, e.t, e.w);
   e.ef = st.ef;
   e.zo = st.zo;

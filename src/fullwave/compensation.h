@@ -33,9 +33,9 @@ struct BoardCircuit {
 BoardCircuit boardCircuit(const FilterSpec& fs, const Construction& c, const Layout& l, const Strip& system,
                           WidthSearchState& searches);
 
-// A microstrip element analysed at another width (msimp under the design's cover,
-// MICROSTRIP_COVER_HEIGHT up);
-// other elements, and one already that wide, as they are.
+// A strip analysed at another width: microstrip by msimp under the design's cover
+// (MICROSTRIP_COVER_HEIGHT up), stripline by slzo; an ideal element, and a strip already that
+// wide, as they are.
 void setWidth(circuit::Element& e, double width);
 
 // The strips of a mirror-symmetric board by pairs, each strip with its mirror image: first the
@@ -58,7 +58,7 @@ struct MirrorPairs {
 
 // The circuit of the board as the junction model sees it: `board` (the designed circuit from
 // boardCircuit) with every stub and line at its drawn length in layout l less its share of the
-// junctions by `shares`, and less its own extra shortening where `shares` gives one; a microstrip
+// junctions by `shares`, and less its own extra shortening where `shares` gives one; a
 // strip drawn at another width than designed is analysed at the drawn one.
 circuit::Circuit junctionCircuit(const circuit::Circuit& board, const Layout& l, const Junction& shares);
 

@@ -7,6 +7,7 @@
 
 #include "circuit/response.h"
 #include "fullwave/em_result.h"
+#include "lines/lines.h"
 
 namespace quendrix::fullwave {
 
@@ -18,16 +19,21 @@ constexpr double C_MM_PER_S = circuit::SPEED_OF_LIGHT * 1e3;
 struct Resolution {
   double edge;      // the cell at a copper edge
   double maxStep;   // the widest cell in x and y
-  int substrateCells;
+  int substrateCells;  // across the substrate; in stripline between the strip and each ground
 };
 
 Resolution resolution(const FilterSpec& fs, const Construction& c, const EmSettings& s) {
   const double fmax = 2.0 * static_cast<double>(fs.f0) * 1e6;
   const double lambda = C_MM_PER_S / fmax / std::sqrt(static_cast<double>(c.er));
   Resolution r = s.coarse ? Resolution{0.3, lambda / 20.0, 2} : Resolution{0.15, lambda / 40.0, 4};
+  // A stripline strip's edges hold the field's peaks on both faces, and its impedance needs finer
+  // cells from strip to ground than a microstrip's: on the worked example's 50-ohm line (0.15 mm
+  // at the edges) the line measured 49.05, 49.67, 49.93 and 50.14 ohms with 4, 6, 8 and 12 cells
+  // on each side of the strip. Twice the microstrip's count, on each side.
+  if (c.medium == Medium::stripline) r.substrateCells *= 2;
   if (s.edge > 0) r.edge = s.edge;
   if (s.wavelengthCells > 0) r.maxStep = lambda / s.wavelengthCells;
-  if (s.substrateCells > 0) r.substrateCells = s.substrateCells;
+  if (s.substrateCells > 0) r.substrateCells = s.substrateCells;  // stripline: on each side
   return r;
 }
 
@@ -55,6 +61,13 @@ std::string list(const std::vector<double>& v) {
   return t + "]";
 }
 
+// The width of a strip w wide (inches) in the model, inches: as drawn in microstrip; in stripline
+// the sheet that stands for the strip of the construction's thickness.
+double modelWidth(const Construction& c, double w) {
+  if (c.medium != Medium::stripline) return w;
+  return sheetWidth(static_cast<double>(c.height), static_cast<double>(c.er), static_cast<double>(c.thick), w);
+}
+
 // The parts of the model every simulation of a layout shares: substrate, box, ports, and the
 // grid lines of the feeds and the box.
 EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s,
@@ -62,9 +75,11 @@ EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, cons
   EmModel m;
   m.h = static_cast<double>(c.height) * MM_PER_INCH;
   m.er = static_cast<double>(c.er);
+  m.stripline = c.medium == Medium::stripline;
+  m.stripZ = m.stripline ? m.h / 2.0 : m.h;
   m.f0 = static_cast<double>(fs.f0);
   m.z0 = static_cast<double>(fs.z0);
-  m.feedWidth = l.feed1.width * MM_PER_INCH;
+  m.feedWidth = modelWidth(c, l.feed1.width) * MM_PER_INCH;
   m.port1 = l.feed1.x * MM_PER_INCH;
   m.port2 = (l.feed2.x + l.feed2.length) * MM_PER_INCH;
   // The port section: 8 cells of absorbing layer, the excitation 10 cells in, the measurement
@@ -74,7 +89,9 @@ EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, cons
   m.measurementShift = 13.0 * r.maxStep;
   m.xMin = m.port1 - m.portLength;
   m.xMax = m.port2 + m.portLength;
-  m.zMax = m.h + s.margin;
+  // In stripline the absorbing layers (8 of the largest cells) begin 5·B beyond the copper.
+  m.margin = s.margin > 0 ? s.margin : m.stripline ? 5.0 * m.h + 8.0 * r.maxStep : 20.0;
+  m.zMax = m.stripline ? m.h : m.h + m.margin;
   m.endLevelDb = s.ringDownDb > 0 ? s.ringDownDb : s.coarse ? 40.0 : 50.0;
   m.frequencies = checkFrequencies(m.f0);
   m.symmetric = !s.whole;
@@ -91,6 +108,11 @@ void portLines(std::vector<double>& x, const EmModel& m, const Resolution& r) {
 
 std::vector<double> zLines(const EmModel& m, const Resolution& r) {
   std::vector<double> z;
+  if (m.stripline) {
+    // Even cells from ground to ground, the strip on the middle line.
+    for (int i = 0; i <= 2 * r.substrateCells; ++i) z.push_back(m.h * i / (2 * r.substrateCells));
+    return z;
+  }
   for (int i = 0; i <= r.substrateCells; ++i) z.push_back(m.h * i / r.substrateCells);
   z.push_back(m.zMax);
   // Above the substrate the field spreads into air: cells up to a twentieth of a free-space
@@ -104,6 +126,23 @@ std::vector<double> zLines(const EmModel& m, const Resolution& r) {
 void closeBox(EmModel& m, const Resolution& r, double yMax, std::vector<double> x, std::vector<double> y);
 
 }  // namespace
+
+double sheetWidth(double b, double er, double t, double w) {
+  const auto impedance = [&](double thick, double wide) {
+    return static_cast<double>(slzo(static_cast<float>(b), static_cast<float>(er), static_cast<float>(thick),
+                                    static_cast<float>(wide)));
+  };
+  if (!(t > 0)) return w;
+  // The impedance falls as the width grows; the sheet lies between the strip's width and that
+  // width and the ground spacing (a thickness adds far less than b to the width).
+  const double wanted = impedance(t, w);
+  double lo = w, hi = w + b;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = (lo + hi) / 2.0;
+    (impedance(0.0, mid) > wanted ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2.0;
+}
 
 std::vector<double> smoothLines(std::vector<double> fixed, double maxStep, double ratio, double merge) {
   std::sort(fixed.begin(), fixed.end());
@@ -221,18 +260,20 @@ EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, co
   auto strip = [&](double x0, double x1, double halfWidth) {
     m.copper.push_back({x0, -halfWidth, x1, halfWidth});
   };
-  strip(m.port1, l.feed1.x * in + l.feed1.length * in, l.feed1.width * in / 2.0);
-  strip(l.feed2.x * in, m.port2, l.feed2.width * in / 2.0);
+  // The strips at their widths in the model (stripline: the sheets standing for them).
+  auto width = [&](const DrawnStrip& d) { return modelWidth(c, d.width) * in; };
+  strip(m.port1, l.feed1.x * in + l.feed1.length * in, m.feedWidth / 2.0);
+  strip(l.feed2.x * in, m.port2, width(l.feed2) / 2.0);
   double yReach = 0;
   for (const DrawnStrip& line : l.lines) {
-    strip(line.x * in, (line.x + line.length) * in, line.width * in / 2.0);
-    thirds(y, line.width * in / 2.0, -1, r.edge);
-    thirds(y, -line.width * in / 2.0, 1, r.edge);
+    strip(line.x * in, (line.x + line.length) * in, width(line) / 2.0);
+    thirds(y, width(line) / 2.0, -1, r.edge);
+    thirds(y, -width(line) / 2.0, 1, r.edge);
   }
   thirds(y, m.feedWidth / 2.0, -1, r.edge);
   thirds(y, -m.feedWidth / 2.0, 1, r.edge);
   for (const DrawnStrip& stub : l.stubs) {
-    const double x0 = (stub.x - stub.width / 2.0) * in, x1 = (stub.x + stub.width / 2.0) * in;
+    const double x0 = stub.x * in - width(stub) / 2.0, x1 = stub.x * in + width(stub) / 2.0;
     const double end = stub.length * in + pad / 2.0;
     m.copper.push_back({x0, -end, x1, end});
     thirds(x, x0, 1, r.edge);
@@ -247,7 +288,7 @@ EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, co
     m.vias.push_back({v.x * in, v.y * in});
     x.push_back(v.x * in);
   }
-  closeBox(m, r, yReach + s.margin, x, y);
+  closeBox(m, r, yReach + m.margin, x, y);
   return m;
 }
 
@@ -259,7 +300,7 @@ EmModel emLineModel(const Layout& l, const FilterSpec& fs, const Construction& c
   std::vector<double> x, y;
   thirds(y, m.feedWidth / 2.0, -1, r.edge);
   thirds(y, -m.feedWidth / 2.0, 1, r.edge);
-  closeBox(m, r, m.feedWidth / 2.0 + s.margin, x, y);
+  closeBox(m, r, m.feedWidth / 2.0 + m.margin, x, y);
   return m;
 }
 
@@ -279,10 +320,11 @@ def main():
         print('quendrix-em: the run is cut at its time limit, %g periods of F0, before the filter has '
               'rung down by %g dB' % (RUN_PERIODS, END_LEVEL_DB), flush=True)
     fdtd.SetGaussExcite(F0 * 1e6, F0 * 1e6)
-    # Absorbing layers on every face but the ground plane, the box's bottom; with SYMMETRIC a
-    # magnetic wall on the face half a cell below the through line's centre line, which the engine
-    # applies half a cell inside its face: on the centre line.
-    fdtd.SetBoundaryCond(['PML_8', 'PML_8', 'PMC' if SYMMETRIC else 'PML_8', 'PML_8', 'PEC', 'PML_8'])
+    # Absorbing layers on every face but the ground planes, the box's bottom (and in stripline its
+    # top); with SYMMETRIC a magnetic wall on the face half a cell below the through line's centre
+    # line, which the engine applies half a cell inside its face: on the centre line.
+    fdtd.SetBoundaryCond(['PML_8', 'PML_8', 'PMC' if SYMMETRIC else 'PML_8', 'PML_8', 'PEC',
+                          'PEC' if STRIPLINE else 'PML_8'])
     csx = ContinuousStructure()
     fdtd.SetCSX(csx)
     mesh = csx.GetGrid()
@@ -296,18 +338,26 @@ def main():
     substrate.AddBox([x0, y0, 0], [x1, y1, H], priority=0)
     copper = csx.AddMetal('copper')
     for (a, b, c, d) in COPPER:
-        copper.AddBox([a, b, H], [c, d, H], priority=10)
+        copper.AddBox([a, b, STRIP_Z], [c, d, STRIP_Z], priority=10)
     for (x, y) in VIAS:
         copper.AddCylinder([x, y, 0], [x, y, H], VIA_RADIUS, priority=10)
 
-    # Microstrip ports on the feed lines' continuations: port 1 excites, both measure; each
-    # reference plane is moved back to the artwork's port.
+    # Microstrip ports on the feed lines' continuations, between the copper and the ground below:
+    # port 1 excites, both measure; each reference plane is moved back to the artwork's port.
     w = FEED_WIDTH / 2
     low = y0 if SYMMETRIC else -w  # from the box's face, half a cell beyond the wall
-    port1 = fdtd.AddMSLPort(1, copper, [x0, low, H], [PORT1, w, 0], 'x', 'z', excite=-1,
+    port1 = fdtd.AddMSLPort(1, copper, [x0, low, STRIP_Z], [PORT1, w, 0], 'x', 'z', excite=-1,
                             FeedShift=FEED_SHIFT, MeasPlaneShift=MEASUREMENT_SHIFT, priority=10)
-    port2 = fdtd.AddMSLPort(2, copper, [x1, low, H], [PORT2, w, 0], 'x', 'z',
+    port2 = fdtd.AddMSLPort(2, copper, [x1, low, STRIP_Z], [PORT2, w, 0], 'x', 'z',
                             MeasPlaneShift=MEASUREMENT_SHIFT, priority=10)
+    if STRIPLINE:
+        # The stripline's mode has the field above the strip the mirror image of the field below:
+        # port 1's drive above the strip, pointing up as its own below points down, on the same
+        # grid line. Driven below alone, the port would launch the parallel-plate mode too.
+        lines = np.array(MESH_X)
+        at = lines[np.argmin(np.abs(lines - (x0 + FEED_SHIFT)))]
+        above = csx.AddExcitation('port_excite_1_above', exc_type=0, exc_val=[0, 0, 1])
+        above.AddBox([at, low, STRIP_Z], [at, w, H], priority=10)
 
     cells = (len(MESH_X) - 1) * (len(MESH_Y) - 1) * (len(MESH_Z) - 1)
     print('quendrix-em: %d cells' % cells, flush=True)
@@ -356,7 +406,11 @@ std::string scriptValues(const EmModel& m) {
        "# removed; they mean the built-in types.\n"
        "if not hasattr(np, 'float'):\n    np.float = float\nif not hasattr(np, 'int'):\n    np.int = int\n\n"
        "from CSXCAD import ContinuousStructure\nfrom openEMS import openEMS\n\n";
-  t += "H = " + number(m.h) + "  # substrate thickness\n";
+  t += "H = " + number(m.h) +
+       (m.stripline ? "  # the dielectric between the grounds, B\n" : "  # substrate thickness\n");
+  t += std::string("STRIPLINE = ") + (m.stripline ? "True" : "False") +
+       "  # a strip between grounds at z = 0 and z = H, not a microstrip\n";
+  t += "STRIP_Z = " + number(m.stripZ) + "  # the copper's height\n";
   t += "ER = " + number(m.er) + "\n";
   t += "F0 = " + number(m.f0) + "  # MHz: the pulse covers 0 to 2*F0\n";
   t += "Z0 = " + number(m.z0) + "  # reference impedance of both ports, ohms\n";
@@ -364,7 +418,8 @@ std::string scriptValues(const EmModel& m) {
        "  # the half y >= 0 of the board, beside a magnetic wall at y = 0\n";
   t += "BOX = (" + number(m.xMin) + ", " + number(m.yMin) + ", 0, " + number(m.xMax) + ", " + number(m.yMax) +
        ", " + number(m.zMax) + ")\n";
-  t += "# The copper, sheets on the substrate: (x0, y0, x1, y1).\nCOPPER = [\n";
+  t += std::string(m.stripline ? "# The strip, sheets standing for its copper of thickness T" : "# The copper, sheets on the substrate") +
+       ": (x0, y0, x1, y1).\nCOPPER = [\n";
   for (const EmModel::Box& b : m.copper)
     t += "    (" + number(b.x0) + ", " + number(b.y0) + ", " + number(b.x1) + ", " + number(b.y1) + "),\n";
   t += "]\n";

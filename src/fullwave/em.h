@@ -3,21 +3,34 @@
 // Values in, texts out; nothing here reads or writes files.
 //
 // The model (lengths in millimetres, as the script works in them):
-// - the substrate (er, H) fills the whole box; the ground plane is the box's bottom face (a
-//   perfect conductor); the copper is a sheet of no thickness on top of the substrate, drawn as
-//   the rectangles of the artwork (feeds, lines, stubs with the copper over their via pads);
+// - microstrip: the substrate (er, H) fills the whole box; the ground plane is the box's bottom
+//   face (a perfect conductor); the copper is a sheet of no thickness on top of the substrate,
+//   drawn as the rectangles of the artwork (feeds, lines, stubs with the copper over their via
+//   pads);
+// - stripline: the dielectric (er, B) fills the box between its bottom and top faces, the two
+//   ground planes (perfect conductors); the centre conductor is a sheet half way between them.
+//   Its thickness T is carried by the width: each strip is drawn as the sheet whose impedance
+//   (Cohn's exact zero-thickness solution) is that of the strip as built, of thickness T, by the
+//   formula the design dimensions it with (Wheeler's), so the sheet is a little wider than the
+//   strip (0.1 mm for the worked example's 50-ohm line); a strip of thickness T resolved by the
+//   grid would need a cell of T across it and cut the time step by some three;
 // - each via is a perfectly conducting cylinder of the drill's diameter from the ground to the
-//   copper, with a mesh line through its centre in x and y so that the grid holds it;
+//   copper (stripline: from ground to ground, through the strip), with a mesh line through its
+//   centre in x and y so that the grid holds it;
 // - each feed line goes on beyond its port by a port section: an openEMS microstrip port
 //   excites and measures the line there, and its reference plane is moved back to the artwork's
 //   port, so the S-parameters are those of the drawn board between its two ports, both
-//   referenced to z0;
-// - the box reaches `margin` beyond the copper in y and above the substrate, and is closed by
-//   perfectly matched layers of 8 cells on every face but the ground;
+//   referenced to z0. In stripline the port measures between the strip and the lower ground, its
+//   current probe around the whole strip, and port 1 drives the field above the strip as the
+//   mirror image of the field below, so that it launches the stripline's own mode and not the
+//   parallel-plate mode between the grounds, which a drive on one side alone would;
+// - the box reaches `margin` beyond the copper in y and, in microstrip, above the substrate, and
+//   is closed by perfectly matched layers of 8 cells on every face but the grounds;
 // - the mesh: lines by the thirds rule at every copper edge (a third of the edge resolution on
 //   the copper's side, two thirds off it: the FDTD grid resolves the edge current's peak), no
 //   cell wider than a fortieth of the wavelength in the substrate at the highest frequency, and
-//   neighbouring cells within a ratio of 1.4; four cells across the substrate;
+//   neighbouring cells within a ratio of 1.4; four cells across the substrate (stripline: eight
+//   between the strip and each ground);
 // - the excitation is a Gaussian pulse covering 0 to 2·f0; the response is the Fourier transform
 //   of the ports' signals up to the run's end, and that end is a time fixed by the set-up alone
 //   (runPeriods), so that the same drawing gives the same result to the bit on any machine,
@@ -56,7 +69,11 @@ using namespace quendrix::artwork;
 struct EmSettings {
   bool coarse = false;
   bool whole = false;    // the whole board, not the half beside a magnetic wall (the check of the symmetry)
-  double margin = 20.0;  // mm, beyond the copper in y and above the substrate
+  // mm, beyond the copper in y and, in microstrip, above the substrate; 0 for the rule's own:
+  // 20 mm in microstrip; in stripline, where the grounds on both sides hold the field to the
+  // strip (it falls as exp(-pi·d/B) with the distance d, by 1e-7 at 5·B), the absorbing layers
+  // begin 5·B beyond the copper.
+  double margin = 0;
   // The grid and the run given outright, each 0 for the rule's own (fine or coarse): the cell at
   // the copper's edges, mm; the largest cell, as the number of them in a wavelength at 2·f0 in
   // the substrate; the cells across the substrate; the ring-down the run lasts for, dB.
@@ -85,7 +102,9 @@ std::vector<double> smoothLines(std::vector<double> fixed, double maxStep, doubl
 // Everything the simulation of one layout is made of, mm.
 struct EmModel {
   std::string title;          // what is simulated, one line
-  double h = 0, er = 1;       // substrate
+  double h = 0, er = 1;       // substrate (stripline: the dielectric between the grounds, B)
+  bool stripline = false;     // a strip between grounds at z = 0 and z = h, not a microstrip
+  double stripZ = 0;          // the copper's height: h (microstrip), h/2 (stripline)
   double f0 = 0;              // MHz
   double z0 = 50;             // reference impedance of both ports, ohms
   struct Box {
@@ -97,12 +116,13 @@ struct EmModel {
   // Each port, on half its line, then carries half the line's current at the same voltage: its
   // reference is 2·z0.
   bool symmetric = true;      // the half y >= 0 with a magnetic wall at y = 0
-  std::vector<Box> copper;    // sheets at z = h
+  std::vector<Box> copper;    // sheets at z = stripZ
   std::vector<Point> vias;    // centres
   double viaRadius = 0;
   double feedWidth = 0;
   double port1 = 0, port2 = 0;  // the artwork's ports (x)
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0, zMax = 0;  // the box
+  double margin = 20;         // the box beyond the copper in y (microstrip: and above the substrate)
   double portLength = 0;      // the port section beyond each artwork port
   double feedShift = 0, measurementShift = 0;  // from the box's end, along the port section
   EmMesh mesh;
@@ -113,7 +133,11 @@ struct EmModel {
   std::vector<double> frequencies;  // MHz, where the S-parameters are computed: checkFrequencies(f0)
 };
 
-// The simulation of layout l (inches) on the microstrip construction c.
+// The width of the sheet of no thickness that stands for a stripline strip of width w and
+// thickness t between grounds b apart (any unit): the one whose impedance is the strip's (slzo).
+double sheetWidth(double b, double er, double t, double w);
+
+// The simulation of layout l (inches) on construction c.
 EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, const EmSettings& s);
 
 // A plain line of the system impedance between two ports, as long as the layout's board from

@@ -22,6 +22,7 @@
 #include "fullwave/tuning.h"
 #include "fullwave/em.h"
 #include "fullwave/check.h"
+#include "lines/lines.h"
 #include "em/plot.h"
 #include "file_readers.h"
 #include "program_runs.h"
@@ -86,6 +87,8 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   EXPECT_EQ(m.copper.size(), 11u);
   EXPECT_EQ(m.vias.size(), l.vias.size());
   EXPECT_NEAR(m.h, 0.031 * 25.4, 1e-7);  // the construction's single-precision H
+  EXPECT_FALSE(m.stripline);
+  EXPECT_DOUBLE_EQ(m.stripZ, m.h);  // the copper on the substrate
   EXPECT_NEAR(m.port1, l.feed1.x * 25.4, 1e-9);
   EXPECT_NEAR(m.port2, (l.feed2.x + l.feed2.length) * 25.4, 1e-9);
   EXPECT_NEAR(m.port1, -m.port2, 1e-9);
@@ -117,12 +120,105 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   EXPECT_NE(script.find("ER = 2.2"), std::string::npos);
   EXPECT_NE(script.find("AddMSLPort(1"), std::string::npos);
   EXPECT_NE(script.find("ref_plane_shift=PORT_LENGTH"), std::string::npos);
-  EXPECT_NE(script.find("'PML_8', 'PEC', 'PML_8'"), std::string::npos);
+  EXPECT_NE(script.find("'PML_8', 'PEC',\n                          'PEC' if STRIPLINE else 'PML_8'"), std::string::npos);
+  EXPECT_NE(script.find("\nSTRIPLINE = False"), std::string::npos) << "the top is open";
 
   // The coarse grid is much smaller.
   fullwave::EmSettings coarse = whole;
   coarse.coarse = true;
   EXPECT_LT(fullwave::emModel(l, r.fs, r.c, coarse).mesh.cells() * 3, m.mesh.cells());
+}
+
+// The sheet standing for a stripline strip of thickness T has the strip's impedance, and is a
+// little wider than the strip; a strip of no thickness is its own sheet.
+TEST(EmModel, AStriplineSheetHasTheThickStripsImpedance) {
+  struct Case {
+    float b, er, t, w;
+  } cases[] = {
+      {0.062f, 2.2f, 0.0014f, 0.05f},   // the worked example's 50-ohm line
+      {0.062f, 2.2f, 0.0014f, 0.005f},  // a narrow strip
+      {0.062f, 2.2f, 0.0014f, 0.3f},    // a wide stub
+      {0.125f, 10.0f, 0.01f, 0.02f},    // thick copper
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    const double sheet = fullwave::sheetWidth(c.b, c.er, c.t, c.w);
+    EXPECT_GT(sheet, c.w);
+    EXPECT_LT(sheet, c.w + 10 * c.t);
+    EXPECT_NEAR(slzo(c.b, c.er, 0, static_cast<float>(sheet)) / slzo(c.b, c.er, c.t, c.w), 1.0, 1e-5);
+  }
+  EXPECT_EQ(fullwave::sheetWidth(0.062, 2.2, 0, 0.05), 0.05);
+}
+
+// In stripline the strip lies half way between two grounds, the box's bottom and top, the vias
+// run from ground to ground, and port 1 drives both sides of the strip.
+TEST(EmModel, StriplineLiesBetweenTwoGrounds) {
+  const response::Request r = response::parseRequest({"--stripline"}, cli::builtInDefaults());
+  artwork::LayoutRequest lr;
+  lr.fs = r.fs;
+  lr.c = r.c;
+  lr.methods = {circuit::Method::CRISTAL};
+  const artwork::Layout l = artwork::buildLayouts(lr).layouts.at(0);
+  const double b = 0.062 * 25.4;
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole);
+    fullwave::EmSettings s;
+    s.whole = whole;
+    const fullwave::EmModel m = fullwave::emModel(l, r.fs, r.c, s);
+    EXPECT_TRUE(m.stripline);
+    EXPECT_NEAR(m.h, b, 1e-6);
+    EXPECT_DOUBLE_EQ(m.stripZ, m.h / 2);
+    EXPECT_DOUBLE_EQ(m.zMax, m.h);
+    // Even cells from ground to ground, eight on each side of the strip.
+    ASSERT_EQ(m.mesh.z.size(), 17u);
+    for (std::size_t i = 0; i < 17; ++i) EXPECT_NEAR(m.mesh.z[i], m.h * i / 16, 1e-12);
+    // The grounds hold the field: the absorbing layers, 8 of the largest cells, begin 5 B beyond
+    // the copper.
+    double reach = 0;
+    for (const auto& box : m.copper) reach = std::max(reach, box.y1);
+    const double largest = circuit::SPEED_OF_LIGHT * 1e3 / 6e9 / std::sqrt(2.2) / 40;
+    EXPECT_NEAR(m.yMax, reach + 5 * m.h + 8 * largest, 1e-6);
+    EXPECT_GE(m.mesh.y[m.mesh.y.size() - 9], reach + 5 * m.h) << "the absorber's 8 cells begin beyond 5 B";
+    // Every strip drawn as its sheet: the feed, and each stub across x.
+    const double thick = static_cast<double>(r.c.thick);
+    EXPECT_NEAR(m.feedWidth, fullwave::sheetWidth(r.c.height, r.c.er, thick, l.feed1.width) * 25.4, 1e-9);
+    EXPECT_GT(m.feedWidth, l.feed1.width * 25.4);
+    for (const artwork::DrawnStrip& stub : l.stubs) {
+      const double sheet = fullwave::sheetWidth(r.c.height, r.c.er, thick, stub.width) * 25.4;
+      EXPECT_TRUE(std::any_of(m.copper.begin(), m.copper.end(), [&](const fullwave::EmModel::Box& box) {
+        return std::abs(box.x1 - box.x0 - sheet) < 1e-9 && std::abs((box.x0 + box.x1) / 2 - stub.x * 25.4) < 1e-9;
+      })) << "stub at " << stub.x;
+    }
+    const std::string script = fullwave::emScript(m);
+    EXPECT_NE(script.find("\nSTRIPLINE = True"), std::string::npos);
+    EXPECT_NE(script.find("'PEC',\n                          'PEC' if STRIPLINE else 'PML_8'"), std::string::npos);
+    EXPECT_NE(script.find("copper.AddCylinder([x, y, 0], [x, y, H]"), std::string::npos) << "ground to ground";
+    EXPECT_NE(script.find("copper.AddBox([a, b, STRIP_Z], [c, d, STRIP_Z]"), std::string::npos);
+    EXPECT_NE(script.find("above.AddBox([at, low, STRIP_Z], [at, w, H]"), std::string::npos);
+    char strip[40];
+    std::snprintf(strip, sizeof strip, "\nSTRIP_Z = %.9g  #", m.h / 2);
+    EXPECT_NE(script.find(strip), std::string::npos);
+  }
+}
+
+// A stripline strip analysed at another width takes slzo's impedance there; microstrip msimp's.
+TEST(Compensation, AStripAtAnotherWidthTakesItsImpedance) {
+  for (const char* construction : {"--stripline", "--microstrip"}) {
+    SCOPED_TRACE(construction);
+    const response::Request r = response::parseRequest({construction}, cli::builtInDefaults());
+    WidthSearchState searches;
+    const Strip system = synthesizeStrip(r.c, r.fs.f0, r.fs.z0, searches);
+    circuit::Element e = circuit::stripElement(r.c, system, 0.5, true, 1);
+    const double designed = circuit::lineState(e, 3000).z;
+    fullwave::setWidth(e, system.w);  // as wide as designed: as it was
+    EXPECT_EQ(circuit::lineState(e, 3000).z, designed);
+    fullwave::setWidth(e, 2 * system.w);
+    const double wider = circuit::lineState(e, 3000).z;
+    EXPECT_LT(wider, 0.8 * designed);
+    if (r.c.medium == Medium::stripline) {
+      EXPECT_EQ(e.z, slzo(r.c.height, r.c.er, r.c.thick, 2 * system.w));
+    }
+  }
 }
 
 // The grid and the run given outright (--em-grid) replace the rule's own values, fine or coarse,
@@ -1039,7 +1135,6 @@ TEST(EmPrograms, RefusalsAndAMissingEngine) {
     int status;
     std::string message;
   } cases[] = {
-      {QUENDRIX_PROGRAM_BINARY, {"--stripline", "--openems", "x"}, 2, "--openems: the full-wave check is set up for microstrip"},
       {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--em-coarse"}, 2, "--em-coarse: is an option of the full-wave check"},
       {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--openems="}, 2, "--openems: needs a folder"},
       {QUENDRIX_PROGRAM_BINARY, {"--microstrip", "--table", "--shares", "0.5"}, 2, "--shares: '0.5' is not STUB,LINE"},
@@ -1060,6 +1155,11 @@ TEST(EmPrograms, RefusalsAndAMissingEngine) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_FALSE(fs::exists(f.dir / "x"));
+
+  // A stripline board has its full-wave check as a microstrip one has.
+  ASSERT_EQ(runIn(f, QUENDRIX_PROGRAM_BINARY, {"--stripline", "--openems", "strip", "--em-coarse"}).status, 0);
+  for (const char* method : {"matthaei", "cristal"})
+    EXPECT_NE(readFile(f.dir / "strip" / method / "simulate.py").find("\nSTRIPLINE = True"), std::string::npos) << method;
 
   // A folder whose simulation another run holds is left alone.
   {

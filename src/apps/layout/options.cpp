@@ -216,7 +216,7 @@ void drawingOptions(const Split& s, LayoutRequest& lr) {
 }
 
 // The design and construction, judged as quendrix-response judges them, over the defaults file:
-// a construction is needed, microstrip for the full-wave check, and impedances the network
+// a construction is needed, and impedances the network
 // arithmetic takes (the strips of the methods asked for are checked as they are drawn).
 void designOptions(const std::vector<cli::Argument>& arguments, const Split& s, LayoutOptions& o) {
   o.defaults = cli::toolDefaults();
@@ -230,9 +230,6 @@ void designOptions(const std::vector<cli::Argument>& arguments, const Split& s, 
   r.c = construction.c;
   if (!r.physical)
     throw OptionError{"--microstrip/--stripline", "one is needed: an ideal design has no artwork"};
-  if (!o.emFolder.empty() && r.c.medium != Medium::microstrip)
-    throw OptionError{"--openems", "the full-wave check is set up for microstrip (ports on microstrip feed lines "
-                                   "over one ground plane); give --microstrip"};
   const ElectricalDesign ed = electricalSynthesis(r.fs);
   for (const Method m : METHODS) {
     if (const std::optional<ImpedanceFault> f = impedanceFault(r.fs, ed, m)) throw cli::impedanceError(*f, r.fs);
@@ -413,7 +410,7 @@ std::string layoutHelp() {
          "                       change (repeatable); with samples at the result's frequencies in the band\n"
          "  --tune-widths        with --compensate-em: tune the strips' widths as well\n"
          "\n"
-         "Full-wave check (microstrip):\n"
+         "Full-wave check (microstrip, or stripline between two ground planes):\n"
          "  --openems DIR        write, per method M, DIR/M/simulate.py (the openEMS simulation of the\n"
          "                       copper drawn), DIR/M/circuit.s2p (the circuit it was drawn for, between the\n"
          "                       same ports) and DIR/M/em-setup.txt, removing the results of an earlier\n"
@@ -423,9 +420,10 @@ std::string layoutHelp() {
          "  --em-grid K=V,...    the grid and the run given outright, in mm whatever the units:\n"
          "                       edge=MM the cell at the copper's edges [0.15; coarse 0.3],\n"
          "                       wavelength=N the largest cell, an Nth of a wavelength at 2 f0 in the\n"
-         "                       substrate [40; 20], substrate=N cells across the substrate [4; 2],\n"
-         "                       margin=MM the box beyond the copper [20], ringdown=DB the filter's\n"
-         "                       ring-down the run lasts for [50; 40]\n"
+         "                       substrate [40; 20], substrate=N cells across the substrate [4; 2]\n"
+         "                       (stripline: between the strip and each ground [8; 4]), margin=MM\n"
+         "                       the box beyond the copper [20; stripline 5 B and the 8 absorbing\n"
+         "                       cells], ringdown=DB the filter's ring-down the run lasts for [50; 40]\n"
          "  --em-whole           the whole board [the half beside a magnetic wall along the through line's\n"
          "                       centre line: the board and the mode are symmetric about it; half the\n"
          "                       cells]; the check of the symmetry\n"
