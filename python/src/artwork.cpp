@@ -103,7 +103,7 @@ std::vector<PyLayout> layouts(const PyDesign& d, const PyConstruction& c, const 
     raiseValue("via_pitch", lengthSaid(lr.vias.pitch) + " must be at least the pad (" + lengthSaid(lr.vias.pad) + ")");
   if (const std::optional<double> x = inchesOf(feed, feedIn, "feed_length"))
     lr.feedLength = drawnLength(x, 0, "feed_length");
-  if (compensate) lr.compensation = DEFAULT_SHARES;
+  if (compensate) lr.compensation = defaultShares(lr.c.medium);
   for (const Method m : lr.methods) {
     if (const auto f = negativeImpedances(d.fs, d.ed, m)) raise(cli::negativeImpedanceError(*f));
   }
@@ -212,7 +212,8 @@ via_drill, via_pad, via_pitch
              the vias that short each stub, metres (or via_drill_in ... in inches)
              [0.4 mm drills in 0.8 mm pads at most 1.0 mm apart]
 feed_length  the feed lines, metres (or feed_length_in) [a quarter wave at f0]
-compensate   draw each strip longer by its share of the T-junctions (the default shares)
+compensate   draw each strip longer by its share of the T-junctions (the construction's default
+             shares)
 Raises ValueError for a bad value or a design that cannot be drawn (a strip of no width or
 negative impedance, stubs that meet, ...), naming the strip.)",
            py::arg("construction"), py::kw_only(),

@@ -110,6 +110,14 @@ struct Junction {
 // simulation of the artwork compensated with the shares fitted to the uncompensated one: its
 // centre then lies within 0.1 % of the circuit's.
 inline const Junction DEFAULT_SHARES{0.92, 0.44, {}, {}, {}, {}};
+// In stripline, found the same way on the worked example's Cristal artwork (Er 2.2, B 0.062 in):
+// the shares fitted to the uncompensated simulation (stub 0.89, line 0.22) drew a board 0.53 %
+// high, and its simulation gave these.
+inline const Junction DEFAULT_STRIPLINE_SHARES{1.23, 0.25, {}, {}, {}, {}};
+// The default shares of construction `medium`.
+inline const Junction& defaultShares(Medium medium) {
+  return medium == Medium::stripline ? DEFAULT_STRIPLINE_SHARES : DEFAULT_SHARES;
+}
 
 // One strip as drawn: its width and length (the reference planes above), inches.
 struct DrawnStrip {

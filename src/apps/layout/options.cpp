@@ -305,7 +305,7 @@ void compensationOptions(const Split& s, LayoutOptions& o) {
     }
   }
   if (o.sharesText) o.lr.compensation = parseShares(*o.sharesText);
-  if (o.compensate) o.lr.compensation = DEFAULT_SHARES;
+  if (o.compensate) o.lr.compensation = defaultShares(o.r.c.medium);
 }
 
 }  // namespace
@@ -396,8 +396,8 @@ std::string layoutHelp() {
          "  the top runs along the edges 0.25 mm beyond the fence's pads, which tie it to the ground below.\n"
          "\n"
          "Junction compensation (the stubs and lines drawn longer by their shares of the junctions):\n"
-         "  --compensate         with the default shares [stub 0.92, line 0.44: fitted to full-wave\n"
-         "                       simulations of the worked example, Er 2.2, H 0.031 in]\n"
+         "  --compensate         with the default shares [stub 0.92, line 0.44; stripline stub 1.23,\n"
+         "                       line 0.25: fitted to full-wave simulations of the worked example]\n"
          "  --shares STUB,LINE   with these shares\n"
          "  --compensate-em DIR  with each strip's shortening fitted, per method, to the full-wave result\n"
          "                       in DIR/M of an artwork of the same design (quendrix-layout --openems DIR,\n"
