@@ -76,7 +76,6 @@ EmModel frame(const Layout& l, const FilterSpec& fs, const Construction& c, cons
   m.h = static_cast<double>(c.height) * MM_PER_INCH;
   m.er = static_cast<double>(c.er);
   m.stripline = c.medium == Medium::stripline;
-  m.stripZ = m.stripline ? m.h / 2.0 : m.h;
   m.f0 = static_cast<double>(fs.f0);
   m.z0 = static_cast<double>(fs.z0);
   m.feedWidth = modelWidth(c, l.feed1.width) * MM_PER_INCH;
@@ -266,14 +265,16 @@ EmModel emModel(const Layout& l, const FilterSpec& fs, const Construction& c, co
   strip(l.feed2.x * in, m.port2, width(l.feed2) / 2.0);
   double yReach = 0;
   for (const DrawnStrip& line : l.lines) {
-    strip(line.x * in, (line.x + line.length) * in, width(line) / 2.0);
-    thirds(y, width(line) / 2.0, -1, r.edge);
-    thirds(y, -width(line) / 2.0, 1, r.edge);
+    const double half = width(line) / 2.0;
+    strip(line.x * in, (line.x + line.length) * in, half);
+    thirds(y, half, -1, r.edge);
+    thirds(y, -half, 1, r.edge);
   }
   thirds(y, m.feedWidth / 2.0, -1, r.edge);
   thirds(y, -m.feedWidth / 2.0, 1, r.edge);
   for (const DrawnStrip& stub : l.stubs) {
-    const double x0 = stub.x * in - width(stub) / 2.0, x1 = stub.x * in + width(stub) / 2.0;
+    const double half = width(stub) / 2.0;
+    const double x0 = stub.x * in - half, x1 = stub.x * in + half;
     const double end = stub.length * in + pad / 2.0;
     m.copper.push_back({x0, -end, x1, end});
     thirds(x, x0, 1, r.edge);
@@ -410,7 +411,7 @@ std::string scriptValues(const EmModel& m) {
        (m.stripline ? "  # the dielectric between the grounds, B\n" : "  # substrate thickness\n");
   t += std::string("STRIPLINE = ") + (m.stripline ? "True" : "False") +
        "  # a strip between grounds at z = 0 and z = H, not a microstrip\n";
-  t += "STRIP_Z = " + number(m.stripZ) + "  # the copper's height\n";
+  t += "STRIP_Z = " + number(m.stripZ()) + "  # the copper's height\n";
   t += "ER = " + number(m.er) + "\n";
   t += "F0 = " + number(m.f0) + "  # MHz: the pulse covers 0 to 2*F0\n";
   t += "Z0 = " + number(m.z0) + "  # reference impedance of both ports, ohms\n";

@@ -104,7 +104,7 @@ struct EmModel {
   std::string title;          // what is simulated, one line
   double h = 0, er = 1;       // substrate (stripline: the dielectric between the grounds, B)
   bool stripline = false;     // a strip between grounds at z = 0 and z = h, not a microstrip
-  double stripZ = 0;          // the copper's height: h (microstrip), h/2 (stripline)
+  double stripZ() const { return stripline ? h / 2.0 : h; }  // the copper's height
   double f0 = 0;              // MHz
   double z0 = 50;             // reference impedance of both ports, ohms
   struct Box {
@@ -116,7 +116,7 @@ struct EmModel {
   // Each port, on half its line, then carries half the line's current at the same voltage: its
   // reference is 2·z0.
   bool symmetric = true;      // the half y >= 0 with a magnetic wall at y = 0
-  std::vector<Box> copper;    // sheets at z = stripZ
+  std::vector<Box> copper;    // sheets at z = stripZ()
   std::vector<Point> vias;    // centres
   double viaRadius = 0;
   double feedWidth = 0;

@@ -88,7 +88,7 @@ TEST(EmModel, DrawsTheArtworkBetweenItsPorts) {
   EXPECT_EQ(m.vias.size(), l.vias.size());
   EXPECT_NEAR(m.h, 0.031 * 25.4, 1e-7);  // the construction's single-precision H
   EXPECT_FALSE(m.stripline);
-  EXPECT_DOUBLE_EQ(m.stripZ, m.h);  // the copper on the substrate
+  EXPECT_DOUBLE_EQ(m.stripZ(), m.h);  // the copper on the substrate
   EXPECT_NEAR(m.port1, l.feed1.x * 25.4, 1e-9);
   EXPECT_NEAR(m.port2, (l.feed2.x + l.feed2.length) * 25.4, 1e-9);
   EXPECT_NEAR(m.port1, -m.port2, 1e-9);
@@ -167,7 +167,7 @@ TEST(EmModel, StriplineLiesBetweenTwoGrounds) {
     const fullwave::EmModel m = fullwave::emModel(l, r.fs, r.c, s);
     EXPECT_TRUE(m.stripline);
     EXPECT_NEAR(m.h, b, 1e-6);
-    EXPECT_DOUBLE_EQ(m.stripZ, m.h / 2);
+    EXPECT_DOUBLE_EQ(m.stripZ(), m.h / 2);
     EXPECT_DOUBLE_EQ(m.zMax, m.h);
     // Even cells from ground to ground, eight on each side of the strip.
     ASSERT_EQ(m.mesh.z.size(), 17u);
