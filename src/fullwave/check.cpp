@@ -151,8 +151,11 @@ SampledFigures sampledFigures(const std::vector<Sample>& s, const EmSetup& b) {
     if (s[i].f < b.f0 - bw || s[i].f > b.f0 + bw) continue;
     if (best == s.size() || lossDb(s[i].s21) < lossDb(s[best].s21)) best = i;
   }
+  // A board that loses 3 dB or more everywhere near f0 has no band: no edges, and no centre
+  // between them (the crossings of a response that never comes up through -3 dB would be read
+  // off the lines through two stopband samples, far outside the sweep).
   g.lowerEdge = g.upperEdge = g.centre = NAN;
-  if (best < s.size()) {
+  if (best < s.size() && lossDb(s[best].s21) < 3.0) {
     for (std::size_t i = best; i > 0; --i) {
       if (lossDb(s[i - 1].s21) >= 3.0) {
         g.lowerEdge = crossing(s[i - 1], s[i], 3.0);

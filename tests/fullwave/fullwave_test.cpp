@@ -543,6 +543,18 @@ TEST(EmFigures, ReadTheBandOfAFilterAndFollowItsShift) {
   EXPECT_NE(t.find("# Cristal: 12345 cells, run time 67 s"), std::string::npos) << t;
   EXPECT_NE(t.find("(+6.00 %)"), std::string::npos) << t;
   EXPECT_NE(t.find("loss at 3600 MHz (the skirt), dB"), std::string::npos) << t;
+
+  // A board that passes nothing near f0 (a stub left open by its vias: everything reflected) has
+  // no band, and the table says so rather than reading edges off the stopband.
+  std::vector<Sample> shut = idealSamples(circuit::Method::CRISTAL, 1.0);
+  for (std::size_t i = 0; i < shut.size(); ++i) shut[i].s21 *= 0.01 * (1.0 + 0.5 * std::sin(0.01 * i));
+  const SampledFigures none = sampledFigures(shut, b);
+  EXPECT_TRUE(std::isnan(none.centre) && std::isnan(none.lowerEdge) && std::isnan(none.upperEdge));
+  EXPECT_TRUE(std::isnan(none.ownRipple));
+  EXPECT_GT(none.largestLoss, 30);
+  const std::string shutTable = figureTable(b, idealSamples(circuit::Method::CRISTAL, 1.0), shut, 1, 1);
+  EXPECT_NE(shutTable.find("centre (mean of the -3 dB edges), MHz                3000.0            -\n"), std::string::npos)
+      << shutTable;
 }
 
 TEST(EmFiles, TouchstoneReadsBackAndFaultsAreNamed) {
